@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The private-profile (INI) file service and the executable's path, in the
+// shape the Windows API gives them. A file name without a directory is looked
+// for in the profile directory, $XDG_CONFIG_HOME or ~/.config, which stands
+// for the Windows directory; a name with a directory is used as it is.
+
+// The key's value read as a signed decimal integer, or `defaultValue` when the
+// file, the section or the key is missing.
+std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
+                                   const char* fileName);
+
+// Copies the key's value (or `defaultValue` when the file, the section or the
+// key is missing) into `buffer`, cut to size - 1 bytes and NUL-terminated.
+// Returns the number of bytes copied, without the terminator.
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                                       char* buffer, std::uint32_t size, const char* fileName);
+
+// Sets the key's value, adding the key, the section or the file as needed.
+// The file is replaced atomically: on failure it is left exactly as it was.
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName);
+
+// The running executable's full path, cut to size - 1 bytes and
+// NUL-terminated. Returns the number of bytes copied, 0 on failure.
+std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size);
+
+// The profile file name for an executable path: its title (the file name
+// without directory and extension) followed by ".ini".
+std::string ProfileFileName(const std::string& modulePath);

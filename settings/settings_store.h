@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The profile operations of the application object: each call reads or writes
+// one key of the profile file at once; nothing is cached.
+class SettingsStore {
+public:
+    // `fileName` is the bare profile file name; `directory`, when given,
+    // replaces the profile directory (for tests).
+    explicit SettingsStore(std::string fileName, std::string directory = {});
+
+    std::int32_t GetProfileInt(const char* section, const char* key, std::int32_t defaultValue) const;
+    std::string GetProfileString(const char* section, const char* key, const char* defaultValue = "") const;
+    bool WriteProfileInt(const char* section, const char* key, std::int32_t value) const;
+    bool WriteProfileString(const char* section, const char* key, const char* value) const;
+
+private:
+    std::string m_fileName;  // with the directory prepended when one was given
+};
