@@ -25,7 +25,7 @@ test: build build-sanitize
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 bench: build
-	$(BUILD_DIR)/bench/zorvan_bench
+	$(BUILD_DIR)/bin/zorvan_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
