@@ -1,13 +1,17 @@
 # make run    install what is missing, build, start the calculator
 # make test   install what is missing, build, run every test (plain and sanitizer builds)
+#             and each fuzz target for 10 s
 # make bench  install what is missing, build, run the benchmarks
+# make fuzz   install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
 
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS         ?= $(shell nproc)
 GENERATOR    := -G Ninja
 
-.PHONY: deps build build-sanitize test run bench clean
+.PHONY: deps build build-sanitize build-fuzz test run bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -20,12 +24,22 @@ build-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DZORVAN_BENCH=OFF
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-test: build build-sanitize
+build-fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DZORVAN_FUZZ=ON -DZORVAN_BENCH=OFF -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+
+# The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
+test: build build-sanitize build-fuzz
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
+
+fuzz: build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
