@@ -117,7 +117,7 @@ bool IsSixWordResponse(std::string_view response) {
 // sees any read past the end.
 std::unique_ptr<char[]> ExactCopy(std::string_view text) {
     auto copy = std::make_unique<char[]>(text.size() + 1);
-    std::memcpy(copy.get(), text.data(), text.size());
+    text.copy(copy.get(), text.size());
     copy[text.size()] = '\0';
     return copy;
 }

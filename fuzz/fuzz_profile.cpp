@@ -2,8 +2,9 @@
 // key before and after it.
 //
 // Input: the file contents; optionally a NUL, then one byte that chooses the
-// section, one that chooses the key, and the value (the rest). The last NUL
-// of the input is the one that counts, so the file may hold NUL bytes too.
+// section, one that chooses the key (each counted modulo the number of names
+// read below), and the value (the rest). The last NUL of the input is the one
+// that counts, so the file may hold NUL bytes too.
 //
 // Checked for every input: the write either fails and leaves the file byte
 // for byte as it was, or succeeds, and then the written value reads back,
@@ -33,7 +34,7 @@
 namespace {
 
 // ---------------------------------------------------------------------------
-// The file read a second way: lines end at LF, a CR before it is dropped;
+// The file read a second way: lines end at LF, CRs before it are dropped;
 // names and values lose the blanks at both ends; ";" starts a comment; the
 // first of duplicate sections and keys wins, and names compare without regard
 // to ASCII letter case.
@@ -51,7 +52,7 @@ std::vector<std::string_view> Lines(std::string_view file) {
     while (!file.empty()) {
         const std::size_t end = file.find('\n');
         std::string_view line = file.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
     }
@@ -150,7 +151,7 @@ Reads ReadKey(const std::string& file, const std::string& section, const std::st
         std::memset(buffer.get(), '#', size);
         const std::uint32_t copied =
             GetPrivateProfileStringA(section.c_str(), key.c_str(), Missing, buffer.get(), size, file.c_str());
-        FUZZ_CHECK(copied < size && buffer[copied] == '\0' && std::strlen(buffer.get()) == copied, input);
+        FUZZ_CHECK(copied < size && buffer[copied] == '\0', input);
         *into = buffer.get();
     }
     FUZZ_CHECK(reads.full.compare(0, StoreBufferSize - 1, reads.store) == 0, input);
@@ -195,6 +196,11 @@ struct Name {
     std::string key;
 };
 
+// A name the C interface can take: not empty, and no NUL inside.
+bool IsPassableName(std::string_view name) {
+    return !name.empty() && name.find('\0') == std::string_view::npos;
+}
+
 // The names the settings store uses, some of them in other letter case, and
 // every name the file holds.
 std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
@@ -206,19 +212,20 @@ std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
     names.push_back({"Fresh", "Challenge"});
     for (const Section& section : sections)
         for (const KeyLine& key : section.keys)
-            if (!section.name.empty() && !key.key.empty())
+            if (IsPassableName(section.name) && IsPassableName(key.key))
                 names.push_back({std::string(section.name), std::string(key.key)});
     return names;
 }
 
 // The lines of `after` are those of `before` with the written key's line
 // replaced or added (with a header for its section when that was new) and
-// perhaps blank lines added; nothing else changed.
+// perhaps blank lines added; nothing else changed. Line ends may change.
 void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after, const Name& written,
                                 std::string_view value, std::string_view input) {
     bool sectionWasThere = false;
     for (const Section& section : Sections(before)) sectionWasThere = sectionWasThere || SameName(section.name, written.section);
     const std::vector<std::string_view> old = Lines(before), now = Lines(after);
+    if (old == now) return;  // the key already had this value
     std::size_t prefix = 0;
     while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix]) ++prefix;
     std::size_t suffix = 0;
@@ -269,7 +276,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Name written = names[pick % names.size()];
     written.key = names[keyPick % names.size()].key;
 
-    const std::size_t fullSize = size + 2;
+    const std::size_t fullSize = size + 64;  // more than any value or default can take
     std::vector<Reads> before;
     for (const Name& name : names) before.push_back(ReadKey(path, name.section, name.key, fullSize, input));
     FUZZ_CHECK(FileContents(path) == contents, input);

@@ -74,7 +74,7 @@ void CheckExtractBits(std::string_view bytes, int start, int length, std::string
     const std::size_t first = static_cast<std::size_t>(start / 8);
     const std::size_t end = static_cast<std::size_t>((start + length - 1) / 8 + 1);
     const auto copy = std::make_unique<std::uint8_t[]>(end);
-    std::memcpy(copy.get(), bytes.data(), end);
+    bytes.copy(reinterpret_cast<char*>(copy.get()), end);
     const std::uint32_t expected = BitsOneByOne(copy.get(), start, length);
 
     ASAN_POISON_MEMORY_REGION(copy.get(), first);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
     OtpKey key{};
-    std::memcpy(key.data(), data, size < key.size() ? size : key.size());
+    input.copy(reinterpret_cast<char*>(key.data()), key.size());
     CheckEncoding(key, input);
 
     if (size >= key.size() + 2) {
