@@ -170,6 +170,18 @@ TEST_F(ProfileFile, NewFileIsPrivateAndAnExistingFileKeepsItsMode) {
         << "no temporary file is left behind";
 }
 
+TEST_F(ProfileFile, LinkedFileIsWrittenThroughTheLink) {
+    ASSERT_EQ(::mkdir((m_directory / "dotfiles").c_str(), 0700), 0);
+    const std::string target = m_directory / "dotfiles/zorvan.ini";
+    WriteText(target, "[Defaults]\nX=1\n");
+    ASSERT_EQ(::symlink("dotfiles/zorvan.ini", m_path.c_str()), 0);
+
+    ASSERT_TRUE(WriteKey(m_path, "Y", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(ReadText(target), "[Defaults]\nX=1\nY=2\n");
+    EXPECT_EQ(Listing(m_directory / "dotfiles"), (std::set<std::string>{"zorvan.ini"}));
+}
+
 TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
     const std::string oldText = "; mine\r\n[Defaults]\r\nX=5\r\n";
     WriteText(m_path, oldText);
