@@ -63,7 +63,10 @@ IniLine ClassifyLine(std::string_view line) {
     return {LineKind::Key, name, Trim(body.substr(equals + 1))};
 }
 
-// Takes the next line off the front of `rest`, without its LF or CRLF.
+// Takes the next line off the front of `rest`, without its LF and the CRs
+// before it. All of them go, not just one: a line written back ends in LF
+// alone, so a CR kept here would be read as the line end the next time, and
+// a value ending in "\r\r\n" would change when another key is written.
 // A last line without a line end counts; the empty rest after a final line
 // end does not.
 bool TakeLine(std::string_view& rest, std::string_view& line) {
@@ -73,7 +76,7 @@ bool TakeLine(std::string_view& rest, std::string_view& line) {
     const std::size_t end = rest.find('\n');
     line = rest.substr(0, end);
     rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    if (!line.empty() && line.back() == '\r') {
+    while (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
     return true;
