@@ -6,13 +6,12 @@
 // read below), and the value (the rest). The last NUL of the input is the one
 // that counts, so the file may hold NUL bytes too.
 //
-// Checked for every input: the write either fails and leaves the file byte
-// for byte as it was, or succeeds, and then the written value reads back,
-// every other key reads as before, and the file differs from the old one
-// only by the written key's line (replaced or added, with its section header
-// when that was missing) and blank lines, so nothing is lost or damaged.
-
-#include <unistd.h>
+// Checked for every input: the write either fails (only a name or value with
+// a line end may) and leaves the file byte for byte as it was, or succeeds;
+// then the written value reads back, every other key reads as before, and
+// the file differs from the old one only by the written key's line (replaced
+// or added, with its section header when that was missing) and blank lines,
+// so nothing is lost or damaged.
 
 #include <cerrno>
 #include <cstddef>
@@ -191,6 +190,10 @@ std::optional<std::int32_t> WrittenInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
+bool HasLineEnd(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
 struct Name {
     std::string section;
     std::string key;
@@ -223,7 +226,8 @@ std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
 void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after, const Name& written,
                                 std::string_view value, std::string_view input) {
     bool sectionWasThere = false;
-    for (const Section& section : Sections(before)) sectionWasThere = sectionWasThere || SameName(section.name, written.section);
+    for (const Section& section : Sections(before))
+        sectionWasThere = sectionWasThere || SameName(section.name, written.section);
     const std::vector<std::string_view> old = Lines(before), now = Lines(after);
     if (old == now) return;  // the key already had this value
     std::size_t prefix = 0;
@@ -285,6 +289,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                path.c_str());
     const std::string after = FileContents(path);
     if (!ok) {
+        // Only a text with a line end cannot be one key line; every other
+        // write must work.
+        FUZZ_CHECK(HasLineEnd(written.section) || HasLineEnd(written.key) || HasLineEnd(value), input);
         FUZZ_CHECK(after == contents, input);
         return 0;
     }
