@@ -59,6 +59,18 @@ struct KeyBlock {
     }
 };
 
+// Makes the compiler take `value` as it stands, so that it cannot merge the
+// additions made before this point with those made after it. The steps add
+// their early operands (the word being updated, the constant, the message
+// word) first, and the round function, which waits on the word just computed,
+// last; merged into one three-operand lea, that last addition costs an extra
+// cycle of latency on some processors, on every step.
+inline void KeepAdditionApart(std::uint32_t& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#endif
+}
+
 // One block through the steps of a digest, then the feed-forward. `Rounds`
 // names the digest: Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
 template <typename Rounds, typename Block>

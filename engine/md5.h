@@ -11,8 +11,4 @@ namespace zorvan {
 void Md5Transform(ChainingValue& state, const std::uint8_t* block);
 using Md5Context = DigestContext<Md5Transform>;
 
-// The MD5 digest of the 8-byte message `key`, as its four state words: one
-// transform of the message's single padded block.
-ChainingValue Md5KeyDigest(const OtpKey& key);
-
 }  // namespace zorvan
