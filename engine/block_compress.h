@@ -71,6 +71,25 @@ inline void KeepAdditionApart(std::uint32_t& value) {
 #endif
 }
 
+// The words step `step` works on. They take turns: step 0 updates A from B,
+// C and D, step 1 updates D from A, B and C, step 2 updates C, step 3 updates
+// B, and step 4 updates A again.
+struct StepWords {
+    int a, b, c, d;
+
+    constexpr explicit StepWords(int step)
+        : a((64 - step) % 4), b((65 - step) % 4), c((66 - step) % 4), d((67 - step) % 4) {}
+};
+
+// A step's first additions: the word it updates, its constant and its message
+// word J, none of which waits on the word the step before computed.
+template <int J, typename Block>
+inline std::uint32_t EarlySum(std::uint32_t word, std::uint32_t constant, const Block& block) {
+    std::uint32_t sum = word + (constant + block.template Word<J>());
+    KeepAdditionApart(sum);
+    return sum;
+}
+
 // One block through the steps of a digest, then the feed-forward. `Rounds`
 // names the digest: Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
 template <typename Rounds, typename Block>

@@ -53,6 +53,9 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
 
 void StepKey(OtpKey& key, HashAlgorithm algorithm) {
     // One transform of the key's single padded block, from the initial value.
+    // The block's only variable words are the key itself, which the result
+    // replaces, so unlike a transform of a block in memory it leaves no copy
+    // to clear.
     const KeyBlock block(key);
     const ChainingValue digest = algorithm == MD4 ? Compress<md4_rounds::Md4Rounds>(InitialChainingValue, block)
                                                   : Compress<md5_rounds::Md5Rounds>(InitialChainingValue, block);

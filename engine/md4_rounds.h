@@ -30,25 +30,24 @@ constexpr int MessageIndex(int step) {
 struct Md4Rounds {
     static constexpr int kSteps = 48;
 
-    // Step I of the 48. The words take turns: step 0 updates A from B, C and D,
-    // step 1 updates D from A, B and C, step 2 updates C, step 3 updates B.
+    // Step I of the 48.
     template <int I, typename Block>
     static void Step(ChainingValue& v, const Block& block) {
-        constexpr int a = (64 - I) % 4, b = (65 - I) % 4, c = (66 - I) % 4, d = (67 - I) % 4;
+        constexpr StepWords w(I);
         constexpr int round = I / 16;
-        std::uint32_t sum = v[a] + (kRoundConstants[round] + block.template Word<MessageIndex(I)>());
-        KeepAdditionApart(sum);
+        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[w.a], kRoundConstants[round], block);
+        const std::uint32_t b = v[w.b], c = v[w.c], d = v[w.d];
         if constexpr (round == 0) {
-            sum += v[d] ^ (v[b] & (v[c] ^ v[d]));  // F: b selects c, else d
+            sum += d ^ (b & (c ^ d));  // F: b selects c, else d
         } else if constexpr (round == 1) {
-            // G, the majority: c where c and d agree, else b. The two
-            // halves share no bit, so they can be added one by one.
-            sum += v[c] & v[d];
-            sum += v[b] & (v[c] ^ v[d]);
+            // G, the majority: c where c and d agree, else b. The two halves
+            // share no bit, so the one that waits on b can be added last.
+            sum += c & d;
+            sum += b & (c ^ d);
         } else {
-            sum += v[b] ^ (v[c] ^ v[d]);  // H: parity
+            sum += b ^ (c ^ d);  // H: parity
         }
-        v[a] = std::rotl(sum, kShifts[round][I % 4]);
+        v[w.a] = std::rotl(sum, kShifts[round][I % 4]);
     }
 };
 

@@ -36,27 +36,27 @@ constexpr int MessageIndex(int step) {
 struct Md5Rounds {
     static constexpr int kSteps = 64;
 
-    // Step I of the 64. The words take turns: step 0 updates A from B, C and D,
-    // step 1 updates D from A, B and C, step 2 updates C, step 3 updates B.
-    // The round functions are written so that the operand computed last (b)
-    // passes through as few operations as possible.
+    // Step I of the 64. The round functions are written so that b, the word
+    // the step before computed, passes through as few operations as possible.
     template <int I, typename Block>
     static void Step(ChainingValue& v, const Block& block) {
-        constexpr int a = (64 - I) % 4, b = (65 - I) % 4, c = (66 - I) % 4, d = (67 - I) % 4;
+        constexpr StepWords w(I);
         constexpr int round = I / 16;
-        std::uint32_t sum = v[a] + (kSineTable[I] + block.template Word<MessageIndex(I)>());
-        KeepAdditionApart(sum);
+        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[w.a], kSineTable[I], block);
+        const std::uint32_t b = v[w.b], c = v[w.c], d = v[w.d];
         if constexpr (round == 0) {
-            sum += v[d] ^ (v[b] & (v[c] ^ v[d]));  // F: b selects c, else d
+            sum += d ^ (b & (c ^ d));  // F: b selects c, else d
         } else if constexpr (round == 1) {
-            sum += v[c] & ~v[d];  // G: d selects b, else c; the two halves share no bit
-            sum += v[b] & v[d];
+            // G: d selects b, else c. The two halves share no bit, so the one
+            // that waits on b can be added last.
+            sum += c & ~d;
+            sum += b & d;
         } else if constexpr (round == 2) {
-            sum += v[b] ^ (v[c] ^ v[d]);  // H: parity
+            sum += b ^ (c ^ d);  // H: parity
         } else {
-            sum += v[c] ^ (v[b] | ~v[d]);  // I
+            sum += c ^ (b | ~d);  // I
         }
-        v[a] = v[b] + std::rotl(sum, kShifts[round][I % 4]);
+        v[w.a] = b + std::rotl(sum, kShifts[round][I % 4]);
     }
 };
 
