@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -80,23 +81,23 @@ public:
             if (run.error_occurred || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
                 continue;
             }
+            // Names are "<kind>/<digest>"; a repeated run adds its aggregate's name.
             const std::string& name = run.run_name.function_name;
+            const std::string kind = name.substr(0, name.find('/'));
+            const std::string digest = name.substr(kind.size()) + run.aggregate_name;
             const double nanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            for (const char* digest : {"MD4", "MD5"}) {
-                const std::string key = std::string(digest) + run.aggregate_name;
-                if (name == std::string("OpenSslBlock/") + digest) {
-                    m_blockNanoseconds[key] = nanoseconds / kBlocksPerBuffer;
-                    run.counters["ns_per_block"] = m_blockNanoseconds[key];
-                } else if (name == std::string("StepKey/") + digest && m_blockNanoseconds.count(key) != 0) {
-                    run.counters["x_openssl_block"] = nanoseconds / m_blockNanoseconds[key];
-                }
+            if (kind == "OpenSslBlock") {
+                blockNanoseconds_[digest] = nanoseconds / kBlocksPerBuffer;
+                run.counters["ns_per_block"] = blockNanoseconds_[digest];
+            } else if (kind == "StepKey" && blockNanoseconds_.count(digest) != 0) {
+                run.counters["x_openssl_block"] = nanoseconds / blockNanoseconds_[digest];
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
 private:
-    std::map<std::string, double> m_blockNanoseconds;
+    std::map<std::string, double> blockNanoseconds_;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/digest_context.h"
-#include "engine/otp_key.h"
 
 namespace zorvan {
 
