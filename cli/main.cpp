@@ -13,6 +13,7 @@
 #include "cli/secret_text.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
+#include "engine/secure_wipe.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int Compute(const CommandLine& command) {
     }  // the pass phrase is wiped here, before the steps begin
 
     const ResponseChain chain = WalkResponseChain(crunched, algorithm, fields.sequence, std::max(command.count, 1));
-    WipeBytes(crunched.data(), crunched.size());
+    SecureWipe(crunched.data(), crunched.size());
 
     if (command.count == 0) {
         PrintLine(ResponseWords(chain.keys.back()));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/echo_off_terminal.h"
+#include "engine/secure_wipe.h"
 
 namespace zorvan::cli {
 namespace {
@@ -22,7 +23,7 @@ bool ReadLine(int fd, SecretText& line) {
         line.Append(byte);
     }
     if (byte == '\n' && line.EndsWith('\r')) line.RemoveLast();
-    WipeBytes(&byte, sizeof byte);
+    SecureWipe(&byte, sizeof byte);
     return true;
 }
 

@@ -2,12 +2,9 @@
 
 #include <cstring>
 
-namespace zorvan::cli {
+#include "engine/secure_wipe.h"
 
-void WipeBytes(void* data, std::size_t size) {
-    volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = 0;
-}
+namespace zorvan::cli {
 
 SecretText::~SecretText() { Clear(); }
 
@@ -33,7 +30,7 @@ void SecretText::RemoveLast() {
 
 void SecretText::Clear() {
     if (m_data != nullptr) {
-        WipeBytes(m_data, m_capacity);
+        SecureWipe(m_data, m_capacity);
         delete[] m_data;
     }
     m_data = nullptr;

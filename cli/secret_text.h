@@ -4,10 +4,6 @@
 
 namespace zorvan::cli {
 
-// Sets `size` bytes at `data` to zero with stores the compiler may not drop,
-// even when the memory is released right after.
-void WipeBytes(void* data, std::size_t size);
-
 // A growable NUL-terminated text for a secret. Every buffer it has held is
 // wiped before it is released, when it grows as well as when it is destroyed.
 class SecretText {
