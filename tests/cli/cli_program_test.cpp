@@ -219,6 +219,19 @@ TEST(CliProgram, ReportsInputAndOutputThatFail) {
     EXPECT_EQ(unwritable.err, "Cannot write the output.\n");
 }
 
+// Keeping 2^31 - 1 keys takes 16 GiB, more than a 1 GiB address space holds.
+// AddressSanitizer cannot run in so small a space at all.
+TEST(CliProgram, ReportsACountTooLargeForMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    const ProgramResult result = RunProgram(
+        "/bin/sh", {"-c", "ulimit -v 1048576 && exec \"$0\" -n 2147483647 2147483647 ab12", CliPath}, "pass\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string(KeyCrunchFailedMessage) + "\n");
+    EXPECT_EQ(result.out, "");
+}
+
 TEST(CliProgram, HelpAndVersionGoToStandardOutput) {
     const ProgramResult help = RunCli({"--help"}, "");
     EXPECT_EQ(help.exitCode, 0);
