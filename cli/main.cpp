@@ -88,7 +88,8 @@ int Compute(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine command = ParseCommandLine(std::span<const char* const>(argv + 1, argc - 1));
+    const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+    const CommandLine command = ParseCommandLine(arguments.empty() ? arguments : arguments.subspan(1));
     switch (command.action) {
         case CommandAction::UsageError:
             std::fputs(UsageLine, stderr);

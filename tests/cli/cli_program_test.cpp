@@ -1,6 +1,7 @@
 // Runs the real zorvan-cli with the pass phrase on a pipe.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,8 @@ using Arguments = std::vector<std::string>;
 
 // What ComputeResponse gives, in lower case: the single computation that
 // every line of zorvan-cli must agree with.
-std::string EngineResponse(const std::string& challenge, const std::string& passPhrase,
-                           HashAlgorithm preferred = MD5) {
-    const ComputeResult result = ComputeResponse(challenge.c_str(), passPhrase.c_str(), preferred, false);
+std::string EngineResponse(const std::string& challenge, const std::string& passPhrase) {
+    const ComputeResult result = ComputeResponse(challenge.c_str(), passPhrase.c_str(), MD5, false);
     EXPECT_EQ(result.status, ComputeStatus::Ok) << challenge;
     std::string words = result.response;
     for (char& letter : words) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
