@@ -37,7 +37,8 @@ constexpr const char* HelpText =
     "                       the default\n"
     "  -n, --count COUNT    COUNT responses as \"SEQUENCE: words\", from the\n"
     "                       challenge's sequence number down\n"
-    "      --next           then the challenge for the next login\n"
+    "      --next           then the challenge for the next login: the sequence\n"
+    "                       number lowered by one\n"
     "      --help           print this help and exit\n"
     "      --version        print the version and exit\n";
 
