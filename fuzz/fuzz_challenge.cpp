@@ -5,8 +5,9 @@
 //
 // Checked for every input: parser and computation agree on refusal; both
 // agree with an independent reading of the challenge grammar; an accepted
-// challenge computes to six dictionary words joined by single spaces; the
-// rewritten challenge parses to the same algorithm and seed and the sequence
+// challenge computes to six dictionary words joined by single spaces, the
+// same as its plain form "otp-mdN SEQUENCE SEED" gives; the rewritten
+// challenge parses to the same algorithm and seed and the sequence
 // number minus one; no input text is changed.
 
 #include <cstddef>
@@ -192,6 +193,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(result.sequence == fields.sequence, input);
     FUZZ_CHECK(result.seed == fields.seed, input);
     FUZZ_CHECK(IsSixWordResponse(result.response), input);
+
+    // However the challenge was written, the response depends on its three
+    // fields alone: the same challenge in its plain form gives the same words.
+    const std::string plain = FormatChallenge(used, fields.sequence, fields.seed);
+    FUZZ_CHECK(ComputeResponse(plain.c_str(), phrase.get(), preferred, decrement).response == result.response,
+               input);
+
     if (decrement) {
         FUZZ_CHECK(result.rewritten, input);
         CheckRewrite(used, fields.sequence, fields.seed, result.challenge, input);
