@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -53,10 +54,16 @@ int CDialog::DoModal() {
             }
         }
     }
-    window.setWindowModality(Qt::ApplicationModal);  // the owner takes no input meanwhile
+    // The owner, and only the owner, takes no input meanwhile; other
+    // windows, other applications' among them, stay usable.
+    if (owner)
+        window.setWindowModality(Qt::WindowModal);
+    QEventLoop modalLoop;
+    QObject::connect(&window, &QDialog::finished, &modalLoop, &QEventLoop::quit);
     window.show();
     window.activateWindow();
-    const int result = window.exec();
+    modalLoop.exec(QEventLoop::DialogExec);
+    const int result = window.result();
     RouteEvent(WM_DESTROY, nullptr);
     DestroyWindow();
     if (owner)

@@ -17,6 +17,7 @@ public:
     ~CString();
 
     operator const char*() const { return m_text.c_str(); }
+    const char* GetString() const { return m_text.c_str(); }
     int GetLength() const { return static_cast<int>(m_text.size()); }
     bool IsEmpty() const { return m_text.empty(); }
     void Empty();  // wipes, then holds the empty text
