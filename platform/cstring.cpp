@@ -1,6 +1,6 @@
 #include "platform/cstring.h"
 
-#include <cstring>
+#include "engine/secure_wipe.h"
 
 CString::CString(const char* text) : m_text(text ? text : "") {}
 
@@ -41,4 +41,4 @@ void CString::Empty() {
 
 // Every assignment wipes before it writes, so the characters past the
 // current length were wiped already; only the current ones are left.
-void CString::Wipe() noexcept { explicit_bzero(m_text.data(), m_text.size()); }
+void CString::Wipe() noexcept { zorvan::SecureWipe(m_text.data(), m_text.size()); }

@@ -2,13 +2,13 @@
 
 #include <QByteArray>
 
-#include <cstring>
+#include "engine/secure_wipe.h"
 
 QString ToQString(const char* text) { return QString::fromLocal8Bit(text); }
 
 CString FromQString(const QString& text) {
     QByteArray bytes = text.toLocal8Bit();
     CString result(bytes.constData());
-    explicit_bzero(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    zorvan::SecureWipe(bytes.data(), static_cast<std::size_t>(bytes.size()));
     return result;
 }
