@@ -78,6 +78,8 @@ void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
     const DialogUnits units(font);
     window.setWindowFlags(WindowFlagsFor(m_resource.style));
     window.setWindowTitle(ToQString(m_resource.caption));
+    // Without a sizing border the size is fixed.
+    window.setFixedSize(units.ToPixelsX(m_resource.cx), units.ToPixelsY(m_resource.cy));
     std::vector<QWidget*> created;
     for (const DialogItemTemplate& item : m_resource.items) {
         const UINT id = item.id;
@@ -90,8 +92,6 @@ void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
         if (const UINT buddy = m_resource.items[index].buddy)
             static_cast<QLabel*>(created[index])->setBuddy(GetDlgItem(buddy));
     }
-    // Without a sizing border the size is fixed.
-    window.setFixedSize(units.ToPixelsX(m_resource.cx), units.ToPixelsY(m_resource.cy));
     QPoint origin = units.ToPixels(m_resource.x, m_resource.y, 0, 0).topLeft();
     if (m_pParentWnd)  // an owned dialog counts from its owner's client area
         origin += m_pParentWnd->GetSafeWidget()->mapToGlobal(QPoint(0, 0));

@@ -10,16 +10,34 @@
 
 #include "platform/qt_text.h"
 
+#include <algorithm>
+
 namespace {
 
-// ES_LOWERCASE: every text put into the field, typed or set, in lower case.
-class LowerCaseValidator : public QValidator {
+// What a single-line edit field holds, however the text comes in (typed,
+// pasted, dropped or set): nothing from the first line break on, as a
+// Windows edit field takes only the first line of a pasted text, so a
+// challenge copied from a terminal with its line end pastes without it; and
+// with ES_LOWERCASE every letter in lower case.
+class SingleLineValidator : public QValidator {
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& /*pos*/) const override {
-        input = input.toLower();
+    SingleLineValidator(bool lowerCase, QObject* parent) : QValidator(parent), m_lowerCase(lowerCase) {}
+
+    State validate(QString& input, int& position) const override {
+        for (qsizetype index = 0; index < input.size(); ++index) {
+            if (input[index] == u'\r' || input[index] == u'\n') {
+                input.truncate(index);
+                position = std::min(position, static_cast<int>(index));
+                break;
+            }
+        }
+        if (m_lowerCase)
+            input = input.toLower();
         return Acceptable;
     }
+
+private:
+    bool m_lowerCase;
 };
 
 // An automatic check box has two states for the user; the third,
@@ -47,8 +65,7 @@ QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
         edit->setDragEnabled(false);
     }
     edit->setReadOnly(item.style & ES_READONLY);
-    if (item.style & ES_LOWERCASE)
-        edit->setValidator(new LowerCaseValidator(edit));
+    edit->setValidator(new SingleLineValidator(item.style & ES_LOWERCASE, edit));
     edit->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
     return edit;
 }
@@ -80,6 +97,12 @@ QWidget* CreateButton(const DialogItemTemplate& item, QWidget* parent, const std
     return button;
 }
 
+bool GrowsToItsText(const DialogItemTemplate& item) {
+    const DWORD type = item.style & BS_TYPEMASK;
+    return item.controlClass == ControlClass::Static ||
+           (item.controlClass == ControlClass::Button && (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON));
+}
+
 }  // namespace
 
 QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units, QWidget* parent,
@@ -96,7 +119,14 @@ QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units,
         control = new QLabel(ToQString(item.text), parent);
         break;
     }
-    control->setGeometry(units.ToPixels(item.x, item.y, item.cx, item.cy));
+    QRect geometry = units.ToPixels(item.x, item.y, item.cx, item.cy);
+    // A desktop font wider than the template's would clip a label or a check
+    // box's text: such a control grows to its text, inside the dialog.
+    if (GrowsToItsText(item)) {
+        const int wanted = std::min(control->sizeHint().width(), parent->width() - geometry.x());
+        geometry.setWidth(std::max(geometry.width(), wanted));
+    }
+    control->setGeometry(geometry);
     control->setVisible(item.style & WS_VISIBLE);
     return control;
 }

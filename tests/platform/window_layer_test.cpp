@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,6 +178,11 @@ private slots:
             CString read;
             dialog.m_nameEdit.GetWindowText(read);
             QCOMPARE(QByteArray(read), QByteArray("Typed"));
+            // An edit field takes a pasted text up to its first line break.
+            QApplication::clipboard()->setText(QStringLiteral("first line\r\nsecond line"));
+            dialog.m_nameEdit.SetSel(0, -1);
+            dialog.m_nameEdit.Paste();
+            QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("first line"));
             Item<QLineEdit>(dialog, IDC_LOWER)->setText(QStringLiteral("MiXeD Case"));
             QCOMPARE(Item<QLineEdit>(dialog, IDC_LOWER)->text(), QStringLiteral("mixed case"));
         });

@@ -99,6 +99,7 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("challengeAfter");
         QTest::newRow("accepted challenge") << "otp-md4 12 seed7" << "otp-md4 12 seed7";
+        QTest::newRow("challenge copied with its line end") << "otp-md4 12 seed7\n" << "otp-md4 12 seed7";
         QTest::newRow("six-word response") << "ease oil fum cure awry avis" << "otp-md5 1 test";
         QTest::newRow("sequence number 0") << "otp-md5 0 test" << "otp-md5 1 test";
     }
