@@ -14,6 +14,10 @@ class QWidget;
 // DoModal's end code.
 int RunModal(CDialog& dialog, const std::function<void(QDialog& window)>& script);
 
+// Arranges for `script` to run on the next dialog titled `title` once it
+// is up and active; if the script leaves it open, Escape ends it.
+void ScriptNextDialog(const QString& title, const std::function<void(QDialog& window)>& script);
+
 // Waits until `widget`'s window is the active one.
 bool WaitUntilActive(QWidget* widget);
 
