@@ -324,6 +324,17 @@ private slots:
         QCOMPARE(QByteArray(dialog.m_password), QByteArray("p\xc3\xa4ss phr\xc3\xa4se"));
     }
 
+    // Minimised, the window is drawn as icon 2.
+    void minimisedWindowShowsTheKeyIcon() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QVERIFY(window.windowIcon().isNull());  // the tests set no application icon
+            window.showMinimized();
+            QTRY_VERIFY(!window.windowIcon().isNull());
+            QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+        });
+    }
+
     void responseFieldIsReadOnlyAndLowerCase() {
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
