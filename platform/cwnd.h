@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
 #include <QRect>
 
 #include "platform/cstring.h"
