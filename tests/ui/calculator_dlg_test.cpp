@@ -324,6 +324,23 @@ private slots:
         QCOMPARE(QByteArray(dialog.m_password), QByteArray("p\xc3\xa4ss phr\xc3\xa4se"));
     }
 
+    // Tab runs challenge, password, Compute, Options, Exit: the response
+    // field is no tab stop.
+    void tabOrder() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QList<QWidget*> visited;
+            for (int step = 0; step < 5; ++step) {
+                visited.append(QApplication::focusWidget());
+                PressKey(Qt::Key_Tab);
+            }
+            QCOMPARE(visited, QList<QWidget*>({dialog.GetDlgItem(IDC_CHALLENGE), dialog.GetDlgItem(IDC_PASSWORD),
+                                               dialog.GetDlgItem(IDOK), dialog.GetDlgItem(IDC_OPTIONS),
+                                               dialog.GetDlgItem(IDCANCEL)}));
+            QCOMPARE(QApplication::focusWidget(), dialog.GetDlgItem(IDC_CHALLENGE));
+        });
+    }
+
     // Minimised, the window is drawn as icon 2.
     void minimisedWindowShowsTheKeyIcon() {
         CCalculatorDlg dialog;
