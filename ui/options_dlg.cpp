@@ -50,7 +50,7 @@ void COptionsDlg::OnAbout() {
     MessageBox("OPIE S/Key Calculator\n"
                "by the Zorvan developers\n"
                "The Zorvan project\n"
-               "Contact: the Zorvan project's issue tracker",
+               "Contact: the Zorvan project's bug tracker",
                "Zorvan v1.1", MB_OK | MB_ICONINFORMATION);
 }
 
