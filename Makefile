@@ -38,6 +38,9 @@ test: build build-sanitize build-fuzz
 fuzz: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
+run: build
+	$(BUILD_DIR)/bin/zorvan
+
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 
