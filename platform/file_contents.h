@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvan {
+
+// The whole contents of a regular file; the empty text when the file does
+// not exist; nothing when it cannot be read (no permission, a directory or
+// a device in its place, a read error).
+std::optional<std::string> ReadFileContents(const std::string& path);
+
+// Replaces the file's contents in one step, so that any reader sees the old
+// contents or the new, never a mix: the new contents go to a temporary file
+// in the same directory, reach the disk, and are renamed over the file. An
+// existing file keeps its mode; a new one gets mode 0600. An existing file
+// that may not be written (read-only) is not replaced. On failure the file
+// is left exactly as it was.
+bool ReplaceFileContents(const std::string& path, std::string_view contents);
+
+}  // namespace zorvan

@@ -1,0 +1,90 @@
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "platform/file_contents.h"
+#include "platform/file_lock.h"
+#include "platform/ini_text.h"
+#include "platform/profile_location.h"
+
+namespace {
+
+// A file that is missing or cannot be read holds no keys.
+std::string ReadProfileText(const char* fileName) {
+    const std::string path = zorvan::ProfilePath(fileName);
+    return path.empty() ? std::string() : zorvan::ReadFileContents(path).value_or(std::string());
+}
+
+std::optional<std::string> FindProfileValue(const char* section, const char* key, const char* fileName) {
+    if (section == nullptr || key == nullptr || fileName == nullptr) {
+        return std::nullopt;
+    }
+    const std::string text = ReadProfileText(fileName);
+    const std::optional<std::string_view> value = zorvan::FindIniValue(text, section, key);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+// The decimal integer at the start of the value, as Windows reads it:
+// text after the digits does not count. A value that does not start with a
+// number that fits in 32 bits has none.
+std::optional<std::int32_t> ParseProfileInt(std::string_view value) {
+    if (!value.empty() && value.front() == '+') {
+        value.remove_prefix(1);
+    }
+    std::int32_t number = 0;
+    if (std::from_chars(value.data(), value.data() + value.size(), number).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+}  // namespace
+
+std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
+                                   const char* fileName) {
+    const std::optional<std::string> value = FindProfileValue(section, key, fileName);
+    return value ? ParseProfileInt(*value).value_or(defaultValue) : defaultValue;
+}
+
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
+                                       char* buffer, std::uint32_t size, const char* fileName) {
+    if (buffer == nullptr || size == 0) {
+        return 0;
+    }
+    const std::optional<std::string> value = FindProfileValue(section, key, fileName);
+    const std::string_view text = value ? std::string_view(*value)
+                                        : std::string_view(defaultValue != nullptr ? defaultValue : "");
+    const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<std::uint32_t>(copied);
+}
+
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+    // A value with a line end would turn into lines of its own (a forged key
+    // or section) and never read back; such a write fails instead.
+    if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr ||
+        !zorvan::IsWritableIniEntry(section, key, value)) {
+        return false;
+    }
+    const std::string path = zorvan::ProfilePath(fileName);
+    if (path.empty() || !zorvan::PrepareProfileDirectory(fileName)) {
+        return false;
+    }
+    const zorvan::ScopedFileLock lock(path + ".lock");
+    if (!lock.held()) {
+        return false;
+    }
+    // A file that exists but cannot be read is not overwritten with our key
+    // alone: that would lose every other key in it.
+    const std::optional<std::string> oldText = zorvan::ReadFileContents(path);
+    if (!oldText) {
+        return false;
+    }
+    return zorvan::ReplaceFileContents(path, zorvan::SetIniValue(*oldText, section, key, value));
+}

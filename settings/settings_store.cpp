@@ -1,0 +1,48 @@
+#include "settings/settings_store.h"
+
+#include <charconv>
+#include <utility>
+
+#include "platform/profile.h"
+
+namespace {
+
+// The buffer the profile string is read into: longer values come back cut
+// to its size less the terminator.
+constexpr std::uint32_t kProfileStringBufferSize = 260;
+
+std::string JoinPath(std::string directory, const std::string& fileName) {
+    if (directory.empty()) {
+        return fileName;
+    }
+    if (directory.back() != '/') {
+        directory.push_back('/');
+    }
+    return directory + fileName;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string fileName, std::string directory)
+    : m_fileName(JoinPath(std::move(directory), fileName)) {}
+
+std::int32_t SettingsStore::GetProfileInt(const char* section, const char* key, std::int32_t defaultValue) const {
+    return GetPrivateProfileIntA(section, key, defaultValue, m_fileName.c_str());
+}
+
+std::string SettingsStore::GetProfileString(const char* section, const char* key, const char* defaultValue) const {
+    char buffer[kProfileStringBufferSize];
+    GetPrivateProfileStringA(section, key, defaultValue, buffer, sizeof buffer, m_fileName.c_str());
+    return buffer;
+}
+
+bool SettingsStore::WriteProfileInt(const char* section, const char* key, std::int32_t value) const {
+    char text[12];  // "-2147483648" and its terminator
+    char* const end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+    *end = '\0';
+    return WriteProfileString(section, key, text);
+}
+
+bool SettingsStore::WriteProfileString(const char* section, const char* key, const char* value) const {
+    return WritePrivateProfileStringA(section, key, value, m_fileName.c_str());
+}

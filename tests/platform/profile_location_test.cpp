@@ -1,0 +1,93 @@
+#include "platform/profile_location.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/profile.h"
+#include "tests/support/temp_directory.h"
+
+namespace zorvan {
+namespace {
+
+// Sets or unsets an environment variable for one test and restores it after.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_old = old;
+        }
+        Set(value);
+    }
+    ~ScopedEnvironment() { Set(m_old ? m_old->c_str() : nullptr); }
+
+private:
+    void Set(const char* value) {
+        if (value != nullptr) {
+            ::setenv(m_name, value, 1);
+        } else {
+            ::unsetenv(m_name);
+        }
+    }
+
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(ProfileDirectory, FollowsTheXdgConvention) {
+    const std::string userHome = ::getpwuid(::getuid())->pw_dir;
+    const struct {
+        const char* configHome;  // nullptr: unset
+        const char* home;
+        std::string expected;
+    } cases[] = {
+        {"/x/conf", "/h", "/x/conf"},
+        {nullptr, "/h", "/h/.config"},
+        {"", "/h", "/h/.config"},
+        {"relative/conf", "/h", "/h/.config"},
+        {nullptr, nullptr, userHome + "/.config"},
+        {nullptr, "", userHome + "/.config"},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
+        const ScopedEnvironment home("HOME", c.home);
+        EXPECT_EQ(ProfileDirectory(), c.expected)
+            << "XDG_CONFIG_HOME=" << (c.configHome ? c.configHome : "(unset)")
+            << " HOME=" << (c.home ? c.home : "(unset)");
+    }
+}
+
+TEST(ProfilePath, BareNamesLieInTheProfileDirectoryAndPathsAreKept) {
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", "/x/conf");
+    EXPECT_EQ(ProfilePath("zorvan.ini"), "/x/conf/zorvan.ini");
+    EXPECT_EQ(ProfilePath("/tmp/t/zorvan.ini"), "/tmp/t/zorvan.ini");
+    EXPECT_EQ(ProfilePath("t/zorvan.ini"), "t/zorvan.ini");
+}
+
+TEST(ProfilePath, FirstWriteCreatesAPrivateProfileDirectory) {
+    const testing::TempDirectory temp;
+    const std::string configHome = temp / "home/.config";
+    const ScopedEnvironment environment("XDG_CONFIG_HOME", configHome.c_str());
+
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, "zorvan.ini"), 20);
+    EXPECT_FALSE(std::filesystem::exists(temp / "home")) << "reads create nothing";
+
+    ::umask(022);
+    ASSERT_TRUE(WritePrivateProfileStringA("Defaults", "X", "-8", "zorvan.ini"));
+    for (const std::string& directory : {temp / "home", configHome}) {
+        struct stat status {};
+        ASSERT_EQ(::stat(directory.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(configHome + "/zorvan.ini"));
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, "zorvan.ini"), -8);
+}
+
+}  // namespace
+}  // namespace zorvan

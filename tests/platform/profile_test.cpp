@@ -1,0 +1,229 @@
+#include "platform/profile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/ini_text.h"
+#include "tests/support/file_text.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+using namespace std::string_literals;
+using zorvan::testing::ReadText;
+using zorvan::testing::WriteText;
+
+std::string ReadString(const std::string& path, const char* key, std::uint32_t size = 260) {
+    std::string buffer(size, '#');
+    const std::uint32_t length =
+        GetPrivateProfileStringA("Defaults", key, "default", buffer.data(), size, path.c_str());
+    EXPECT_EQ(buffer[length], '\0');
+    return buffer.substr(0, length);
+}
+
+bool WriteKey(const std::string& path, const char* key, const std::string& value) {
+    return WritePrivateProfileStringA("Defaults", key, value.c_str(), path.c_str());
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+std::set<std::string> Listing(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.insert(entry.path().filename());
+    }
+    return names;
+}
+
+enum class Outcome { Succeeded, Failed, CannotDropRoot };
+
+// Runs `step` in a child process as a user without root's power over
+// permission bits (root writes into read-only directories), so that the
+// permission tests mean the same as root and as anyone else.
+Outcome RunUnprivileged(const std::function<bool()>& step) {
+    constexpr int kCannotDropRoot = 77;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(kCannotDropRoot);
+        }
+        ::_exit(step() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDropRoot) {
+        return Outcome::CannotDropRoot;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Succeeded : Outcome::Failed;
+}
+
+class ProfileFile : public ::testing::Test {
+protected:
+    zorvan::testing::TempDirectory m_directory;
+    std::string m_path = m_directory / "zorvan.ini";
+};
+
+TEST_F(ProfileFile, StringReadsAreCutToTheBufferAndTerminated) {
+    WriteText(m_path, "[Defaults]\nChallenge=" + std::string(300, 'c') + "\nEmpty=\n");
+    EXPECT_EQ(ReadString(m_path, "Challenge"), std::string(259, 'c'));
+    EXPECT_EQ(ReadString(m_path, "Challenge", 5), "cccc");
+    EXPECT_EQ(ReadString(m_path, "Challenge", 1), "");
+    EXPECT_EQ(ReadString(m_path, "Empty"), "");
+    EXPECT_EQ(ReadString(m_path, "Missing"), "default");
+    EXPECT_EQ(ReadString(m_path, "Missing", 4), "def");
+
+    char untouched = '#';
+    EXPECT_EQ(GetPrivateProfileStringA("Defaults", "Challenge", "", &untouched, 0, m_path.c_str()), 0u);
+    EXPECT_EQ(untouched, '#');
+}
+
+TEST_F(ProfileFile, IntegersAreReadAsTheDecimalNumberTheValueStartsWith) {
+    const struct {
+        const char* text;
+        std::int32_t expected;
+    } cases[] = {
+        {"-8", -8},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {" 7 ", 7},
+        {"+3", 3},
+        {"5 pixels", 5},
+        {"0x10", 0},
+        {"", 42},
+        {"on", 42},
+        {"-", 42},
+        {"2147483648", 42},
+        {"-99999999999", 42},
+    };
+    for (const auto& c : cases) {
+        WriteText(m_path, "[Defaults]\nX="s + c.text + "\n");
+        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 42, m_path.c_str()), c.expected) << '"' << c.text << '"';
+    }
+}
+
+TEST_F(ProfileFile, BadFilesGiveWhatTheyReallyHold) {
+    std::string garbage;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 65536; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        garbage.push_back(static_cast<char>(seed >> 24));
+    }
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"binary garbage", garbage + "\n[Defaults]\nX=7\n" + garbage},
+        {"NUL bytes", "\0\0\n[Defaults]\n\0\nX=7\0tail\n\0"s},
+        {"a line of 10 MB", "[Defaults]\nX=7\nY=" + std::string(10 << 20, 'y') + "\nZ=z"},
+        {"no final line end", "[Defaults]\nX=7"},
+    };
+    for (const auto& file : files) {
+        WriteText(m_path, file.text);
+        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 7) << file.name;
+
+        ASSERT_TRUE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << file.name;
+        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 7) << file.name;
+        EXPECT_EQ(ReadString(m_path, "Challenge"), "otp-md5 499 ke1234") << file.name;
+    }
+    EXPECT_EQ(ReadString(m_path, "Missing"), "default");
+}
+
+TEST_F(ProfileFile, DirectoryInPlaceOfTheFileGivesDefaultsAndFailsWrites) {
+    ASSERT_EQ(::mkdir(m_path.c_str(), 0700), 0);
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 20);
+    EXPECT_EQ(ReadString(m_path, "Challenge"), "default");
+    EXPECT_FALSE(WriteKey(m_path, "X", "1"));
+    EXPECT_TRUE(std::filesystem::is_directory(m_path));
+}
+
+TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
+    const std::string path = m_directory / "missing/zorvan.ini";
+    EXPECT_FALSE(WriteKey(path, "X", "1"));
+    EXPECT_FALSE(std::filesystem::exists(m_directory / "missing"));
+}
+
+TEST_F(ProfileFile, NewFileIsPrivateAndAnExistingFileKeepsItsMode) {
+    ::umask(0);  // the new file's mode must not depend on the umask
+    ASSERT_TRUE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234"));
+    ::umask(022);
+    EXPECT_EQ(ModeOf(m_path), 0600);
+
+    ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteKey(m_path, "X", "1"));
+    EXPECT_EQ(ModeOf(m_path), 0640);
+    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}))
+        << "no temporary file is left behind";
+}
+
+TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
+    const std::string oldText = "; mine\r\n[Defaults]\r\nX=5\r\n";
+    WriteText(m_path, oldText);
+    WriteText(m_path + ".lock", "");
+    for (const std::string& path : {m_path, m_path + ".lock"}) {
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    }
+    const auto writeAsUser = [&] { return RunUnprivileged([&] { return WriteKey(m_path, "X", "6"); }); };
+
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0555), 0);
+    const Outcome readOnlyDirectory = writeAsUser();
+    if (readOnlyDirectory == Outcome::CannotDropRoot) {
+        GTEST_SKIP() << "cannot run as an unprivileged user";
+    }
+    EXPECT_EQ(readOnlyDirectory, Outcome::Failed);
+    EXPECT_EQ(ReadText(m_path), oldText);
+
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
+    EXPECT_EQ(writeAsUser(), Outcome::Failed) << "a read-only file is not replaced";
+    EXPECT_EQ(ReadText(m_path), oldText);
+
+    ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
+    EXPECT_EQ(writeAsUser(), Outcome::Succeeded) << "the same write goes through once allowed";
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 6);
+    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
+}
+
+TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
+    constexpr int kWrites = 300;
+    WriteText(m_path, "; shared by two copies\n[Defaults]\nAlgorithm=MD5\n");
+    const auto startWriter = [&](const char* key) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool allWritten = true;
+            for (int i = 1; i <= kWrites; ++i) {
+                allWritten = WriteKey(m_path, key, std::to_string(i)) && allWritten;
+            }
+            ::_exit(allWritten ? 0 : 1);
+        }
+        return child;
+    };
+    const pid_t writers[] = {startWriter("X"), startWriter("Y")};
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write succeeded";
+    }
+
+    const std::string text = ReadText(m_path);
+    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "X"), std::to_string(kWrites));
+    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Y"), std::to_string(kWrites));
+    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Algorithm"), "MD5");
+    EXPECT_EQ(text.rfind("; shared by two copies\n[Defaults]\nAlgorithm=MD5\n", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "settings/settings_store.h"
+
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/file_text.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+using zorvan::testing::ReadText;
+using zorvan::testing::WriteText;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    zorvan::testing::TempDirectory m_directory;
+    SettingsStore m_store{"zorvan.ini", m_directory.path()};
+    std::string m_path = m_directory / "zorvan.ini";
+};
+
+TEST_F(SettingsStoreTest, MissingFileSectionOrKeyGivesTheDefaults) {
+    const char* files[] = {nullptr, "[Other]\nX=1\nAlgorithm=MD4\n", "[Defaults]\nY=1\n"};
+    for (const char* text : files) {
+        if (text != nullptr) {
+            WriteText(m_path, text);
+        }
+        EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), 20);
+        EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 1);
+        EXPECT_EQ(m_store.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
+        EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), "");
+    }
+}
+
+TEST_F(SettingsStoreTest, PresentEmptyValueIsEmptyTextNotTheDefault) {
+    WriteText(m_path, "[Defaults]\nAlgorithm=\n");
+    EXPECT_EQ(m_store.GetProfileString("Defaults", "Algorithm", "MD5"), "");
+}
+
+TEST_F(SettingsStoreTest, IntegersAreWrittenAsDecimalTextAndReadBackUnchanged) {
+    const struct {
+        std::int32_t value;
+        const char* text;
+    } cases[] = {{-8, "-8"}, {0, "0"}, {20, "20"}, {5, "5"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", c.value));
+        EXPECT_EQ(ReadText(m_path), std::string("[Defaults]\nX=") + c.text + "\n");
+        EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), c.value);
+    }
+}
+
+TEST_F(SettingsStoreTest, ChallengeReadsBackByteForByte) {
+    const std::string challenges[] = {
+        "otp-md5 499 ke1234",
+        "OTP-MD4  12  Seed  and more words",
+        "\"otp-md5 499 ke1234\"",
+        "otp-md5 499 ke1234 ; [Defaults] = x",
+        "s\xe9quence \xff",
+        std::string(259, 'c'),
+    };
+    for (const std::string& challenge : challenges) {
+        ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", challenge.c_str()));
+        EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), challenge);
+    }
+}
+
+TEST_F(SettingsStoreTest, LongValueReadsBackAsItsFirst259Bytes) {
+    std::string challenge = "otp-md5 499 ";
+    while (challenge.size() < 300) {
+        challenge.push_back(static_cast<char>('a' + challenge.size() % 26));
+    }
+    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", challenge.c_str()));
+    EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), challenge.substr(0, 259));
+}
+
+TEST_F(SettingsStoreTest, ValueWithALineEndIsRefusedAndForgesNothing) {
+    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", "otp-md5 499 ke1234"));
+    EXPECT_FALSE(m_store.WriteProfileString("Defaults", "Challenge", "x\nAutoPaste=0"));
+    EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 1);
+    EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), "otp-md5 499 ke1234");
+}
+
+TEST_F(SettingsStoreTest, WritesKeepWhatOthersPutInTheFile) {
+    const std::string foreign =
+        "; written by hand\r\n"
+        "[Other]\r\n"
+        "Challenge=not ours\r\n"
+        "\r\n"
+        "[ defaults ]\r\n"
+        "  autopaste = 5 \r\n"
+        "Extra=kept\r\n"
+        "[Defaults]\r\n"
+        "X=999\r\n";
+    WriteText(m_path, foreign);
+    EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 5);
+    EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), 20) << "a later duplicate section does not count";
+
+    // What the options window's Save and the calculator window write.
+    for (const char* key : {"AutoCopy", "AutoPaste", "AutoDecrement", "AutoClear"}) {
+        ASSERT_TRUE(m_store.WriteProfileInt("Defaults", key, 0));
+    }
+    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Algorithm", "MD4"));
+    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", "otp-md5 498 ke1234"));
+    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", -8));
+    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "Y", 30));
+
+    EXPECT_EQ(ReadText(m_path),
+              "; written by hand\n"
+              "[Other]\n"
+              "Challenge=not ours\n"
+              "\n"
+              "[ defaults ]\n"
+              "autopaste=0\n"
+              "Extra=kept\n"
+              "AutoCopy=0\n"
+              "AutoDecrement=0\n"
+              "AutoClear=0\n"
+              "Algorithm=MD4\n"
+              "Challenge=otp-md5 498 ke1234\n"
+              "X=-8\n"
+              "Y=30\n"
+              "[Defaults]\n"
+              "X=999\n");
+}
+
+TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
+    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 0));
+    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Algorithm", "MD4"));
+
+    const SettingsStore renamed("zorvan-work.ini", m_directory.path());
+    EXPECT_EQ(renamed.GetProfileInt("Defaults", "AutoPaste", 1), 1);
+    EXPECT_EQ(renamed.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
+    ASSERT_TRUE(renamed.WriteProfileInt("Defaults", "X", 100));
+    EXPECT_EQ(ReadText(m_directory / "zorvan-work.ini"), "[Defaults]\nX=100\n");
+
+    const SettingsStore sameName("zorvan.ini", m_directory.path() + "/");
+    EXPECT_EQ(sameName.GetProfileInt("Defaults", "AutoPaste", 1), 0) << "nothing is cached: each call reads the file";
+}
+
+}  // namespace
