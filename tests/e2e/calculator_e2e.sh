@@ -1,7 +1,8 @@
 #!/bin/bash
 # Installs Zorvan into a temporary prefix and drives the installed calculator
 # on a private X server as a person would: xdotool types and presses keys,
-# xclip puts text on the clipboard and reads it back. Every wait is bounded,
+# xclip puts text on the clipboard and reads it back, and the accessibility
+# bus reads what a window shows, as a screen reader does. Every wait is bounded,
 # so a step that does not happen fails with its name instead of hanging, and
 # every process the test starts is ended on every way out.
 #
@@ -10,6 +11,7 @@
 set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 step_timeout=${ZORVAN_E2E_TIMEOUT:-10}
 
 # RFC 2289 Appendix C vectors.
@@ -32,7 +34,7 @@ selected=""
 step="setting up"
 
 cleanup() {
-    local pid
+    local i pid
     for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
         pid=${started_pids[i]}
         kill "$pid" 2>/dev/null || true
@@ -128,6 +130,9 @@ set_profile_value() {
 
 # --- windows -----------------------------------------------------------------
 
+# Whether the window titled $1 shows the text $2 to a screen reader.
+window_says() { /usr/bin/python3 "$here/window_says.py" "$1" "$2" 2>>"$work/accessibility.log"; }
+
 window_named() { xdotool search --all --onlyvisible --pid "$zorvan_pid" --name "^$1\$" 2>/dev/null | head -n 1 || true; }
 active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
@@ -147,6 +152,8 @@ wait_for_active_window() {
     active=$id
 }
 
+zorvan_has_ended() { ! is_running "$zorvan_pid"; }
+
 start_zorvan() {
     start "$prefix/bin/zorvan" >>"$work/zorvan.log" 2>&1
     zorvan_pid=$!
@@ -155,7 +162,7 @@ start_zorvan() {
 }
 
 wait_for_zorvan_to_end() {
-    wait_until "zorvan has ended" eval '! is_running "$zorvan_pid"'
+    wait_until "zorvan has ended" zorvan_has_ended
     local status=0
     wait "$zorvan_pid" || status=$?
     [ "$status" -eq 0 ] || fail "zorvan ended with exit status $status"
@@ -189,16 +196,23 @@ install_into_temporary_prefix() {
 }
 
 start_desktop() {
-    step="start the X server and the window manager"
+    step="start the X server, the session bus and the window manager"
     export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
     export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
     mkdir -m 700 "$XDG_RUNTIME_DIR"
     unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+    # Qt offers its windows to the accessibility bus, which the session bus
+    # starts on demand.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
     start Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
     wait_until "Xvfb tells its display number" file_is_not_empty "$work/display"
     export DISPLAY=":$(cat "$work/display")"
+
+    start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" 2>"$work/dbus.log"
+    wait_until "the session bus tells its address" file_is_not_empty "$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
 
     # The window manager gives the activation that auto paste acts on.
     start openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1
@@ -257,9 +271,8 @@ step_5_refused_challenge() {
     # The challenge field has the focus with all its text selected.
     type_text "otp-md5 0 TeSt"
     xdotool key Return
-    # The message text is not visible from outside the program; the window
-    # tests check it. Here the box must come, own the activation and go.
     wait_for_active_window Error
+    wait_until "the \"Error\" box says \"Invalid OTP challenge.\"" window_says Error "Invalid OTP challenge."
     xdotool key Return
     wait_until "the calculator window is active again" active_window_is "$window"
 
