@@ -43,6 +43,19 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
+// The file a path names, through any symbolic links, so that replacing it
+// keeps a link (to a dotfiles repository, say) in place. A dangling link
+// names itself.
+std::string FileBehindLinks(const std::string& path) {
+    char* const resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileContents(const std::string& path) {
@@ -76,7 +89,8 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
     }
 }
 
-bool ReplaceFileContents(const std::string& path, std::string_view contents) {
+bool ReplaceFileContents(const std::string& linkOrPath, std::string_view contents) {
+    const std::string path = FileBehindLinks(linkOrPath);
     mode_t mode = 0600;
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {

@@ -15,8 +15,9 @@ std::optional<std::string> ReadFileContents(const std::string& path);
 // contents or the new, never a mix: the new contents go to a temporary file
 // in the same directory, reach the disk, and are renamed over the file. An
 // existing file keeps its mode; a new one gets mode 0600. An existing file
-// that may not be written (read-only) is not replaced. On failure the file
-// is left exactly as it was.
+// that may not be written (read-only) is not replaced. A symbolic link is
+// followed: the file it points to is replaced and the link stays. On
+// failure the file is left exactly as it was.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
 }  // namespace zorvan

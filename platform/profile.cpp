@@ -28,9 +28,10 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
     return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
-// The decimal integer at the start of the value, as Windows reads it:
-// text after the digits does not count. A value that does not start with a
-// number that fits in 32 bits has none.
+// The decimal integer the value starts with; text after the digits does
+// not count, as on Windows. A value that does not start with a number that
+// fits in 32 bits (empty, a word, too many digits) has none, and the reader
+// gets its default.
 std::optional<std::int32_t> ParseProfileInt(std::string_view value) {
     if (!value.empty() && value.front() == '+') {
         value.remove_prefix(1);

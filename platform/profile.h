@@ -9,7 +9,7 @@
 // for the Windows directory; a name with a directory is used as it is.
 
 // The key's value read as a signed decimal integer, or `defaultValue` when the
-// file, the section or the key is missing.
+// file, the section or the key is missing, or the value is no such number.
 std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::int32_t defaultValue,
                                    const char* fileName);
 

@@ -1,6 +1,7 @@
 #include "platform/profile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -169,6 +170,18 @@ TEST_F(ProfileFile, NewFileIsPrivateAndAnExistingFileKeepsItsMode) {
         << "no temporary file is left behind";
 }
 
+TEST_F(ProfileFile, LinkedFileIsWrittenThroughTheLink) {
+    ASSERT_EQ(::mkdir((m_directory / "dotfiles").c_str(), 0700), 0);
+    const std::string target = m_directory / "dotfiles/zorvan.ini";
+    WriteText(target, "[Defaults]\nX=1\n");
+    ASSERT_EQ(::symlink("dotfiles/zorvan.ini", m_path.c_str()), 0);
+
+    ASSERT_TRUE(WriteKey(m_path, "Y", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_path));
+    EXPECT_EQ(ReadText(target), "[Defaults]\nX=1\nY=2\n");
+    EXPECT_EQ(Listing(m_directory / "dotfiles"), (std::set<std::string>{"zorvan.ini"}));
+}
+
 TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
     const std::string oldText = "; mine\r\n[Defaults]\r\nX=5\r\n";
     WriteText(m_path, oldText);
@@ -200,22 +213,33 @@ TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
 TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
     constexpr int kWrites = 300;
     WriteText(m_path, "; shared by two copies\n[Defaults]\nAlgorithm=MD5\n");
+    int startGate[2];  // both writers wait until it closes, then start together
+    ASSERT_EQ(::pipe(startGate), 0);
     const auto startWriter = [&](const char* key) {
         const pid_t child = ::fork();
         if (child == 0) {
-            bool allWritten = true;
-            for (int i = 1; i <= kWrites; ++i) {
-                allWritten = WriteKey(m_path, key, std::to_string(i)) && allWritten;
+            ::close(startGate[1]);
+            char ignored;
+            while (::read(startGate[0], &ignored, 1) < 0 && errno == EINTR) {
             }
-            ::_exit(allWritten ? 0 : 1);
+            // Each writer finds its own last value still there before it
+            // writes the next: the other's writes never undo one of its own.
+            bool noneLost = true;
+            for (int i = 1; i <= kWrites; ++i) {
+                noneLost = GetPrivateProfileIntA("Defaults", key, 0, m_path.c_str()) == i - 1 &&
+                           WriteKey(m_path, key, std::to_string(i)) && noneLost;
+            }
+            ::_exit(noneLost ? 0 : 1);
         }
         return child;
     };
     const pid_t writers[] = {startWriter("X"), startWriter("Y")};
+    ::close(startGate[0]);
+    ::close(startGate[1]);
     for (const pid_t writer : writers) {
         int status = 0;
         ASSERT_EQ(::waitpid(writer, &status, 0), writer);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write succeeded";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write succeeded and stayed";
     }
 
     const std::string text = ReadText(m_path);

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "engine/byte_order.h"
+#include "engine/digest_context.h"
+#include "engine/otp_key.h"
+#include "engine/secure_wipe.h"
+
+namespace zorvan {
+
+// The rounds of MD4 and MD5 ask a block for its message words by their
+// compile-time index, block.Word<J>(), so that one definition of the rounds
+// serves both a block read from memory and the constant-laden padded block of
+// an 8-byte key.
+
+// A 64-byte block decoded into its 16 words.
+struct DecodedBlock {
+    std::uint32_t words[16];
+
+    explicit DecodedBlock(const std::uint8_t* block) {
+        for (int j = 0; j < 16; ++j) {
+            words[j] = LoadLittleEndian32(block + 4 * j);
+        }
+    }
+
+    template <int J>
+    std::uint32_t Word() const {
+        return words[J];
+    }
+};
+
+// The single padded block of an 8-byte message: the key's two words, then the
+// pad byte 0x80, zero words, and the bit count 64 as the last two words. Only
+// words 0 and 1 vary; the others are constants, so the compiler adds them into
+// the step constants and drops the additions of zero words altogether.
+struct KeyBlock {
+    std::uint32_t word0;
+    std::uint32_t word1;
+
+    explicit KeyBlock(const OtpKey& key)
+        : word0(LoadLittleEndian32(key.data())), word1(LoadLittleEndian32(key.data() + 4)) {}
+
+    template <int J>
+    std::uint32_t Word() const {
+        if constexpr (J == 0) {
+            return word0;
+        } else if constexpr (J == 1) {
+            return word1;
+        } else if constexpr (J == 2) {
+            return 0x80;
+        } else if constexpr (J == 14) {
+            return 8 * 8;
+        } else {
+            return 0;
+        }
+    }
+};
+
+// One block through the steps of a digest, then the feed-forward. `Rounds`
+// names the digest: Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
+template <typename Rounds, typename Block>
+inline ChainingValue Compress(const ChainingValue& state, const Block& block) {
+    ChainingValue v = state;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (Rounds::template Step<I>(v, block), ...);
+    }(std::make_index_sequence<Rounds::kSteps>());
+    for (int i = 0; i < 4; ++i) {
+        v[i] += state[i];
+    }
+    return v;
+}
+
+// The block transform over 64 bytes in memory. The decoded copy of the
+// message words is cleared before it goes out of scope.
+template <typename Rounds>
+inline void TransformBlock(ChainingValue& state, const std::uint8_t* block) {
+    DecodedBlock words(block);
+    state = Compress<Rounds>(state, words);
+    SecureWipe(&words, sizeof words);
+}
+
+}  // namespace zorvan

@@ -1,0 +1,69 @@
+#include "engine/digest_context.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/byte_order.h"
+#include "engine/md4.h"
+#include "engine/md5.h"
+#include "engine/secure_wipe.h"
+
+namespace zorvan {
+
+template <BlockTransform Transform>
+void DigestContext<Transform>::Init() {
+    state = InitialChainingValue;
+    bitCount = {0, 0};
+}
+
+template <BlockTransform Transform>
+void DigestContext<Transform>::Update(const void* data, std::size_t length) {
+    if (length == 0) {
+        return;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t buffered = (bitCount[0] >> 3) & 63;
+
+    // length * 8 split at bit 32; the high part wraps modulo 2^32 with the count.
+    const std::uint32_t low = bitCount[0] + static_cast<std::uint32_t>(length << 3);
+    bitCount[1] += static_cast<std::uint32_t>(length >> 29) + (low < bitCount[0] ? 1 : 0);
+    bitCount[0] = low;
+
+    if (buffered != 0) {
+        const std::size_t taken = std::min(length, buffer.size() - buffered);
+        std::memcpy(buffer.data() + buffered, bytes, taken);
+        bytes += taken;
+        length -= taken;
+        if (buffered + taken < buffer.size()) {
+            return;
+        }
+        Transform(state, buffer.data());
+    }
+    for (; length >= buffer.size(); bytes += buffer.size(), length -= buffer.size()) {
+        Transform(state, bytes);
+    }
+    std::memcpy(buffer.data(), bytes, length);
+}
+
+template <BlockTransform Transform>
+void DigestContext<Transform>::Final(Digest& digest) {
+    // One 0x80 byte and zeros up to 56 modulo 64, then the bit count as it
+    // stood before the padding, least significant byte first.
+    static constexpr std::uint8_t kPadding[64] = {0x80};
+    std::uint8_t bitCountBytes[8];
+    StoreLittleEndian32(bitCount[0], bitCountBytes);
+    StoreLittleEndian32(bitCount[1], bitCountBytes + 4);
+    const std::size_t buffered = (bitCount[0] >> 3) & 63;
+    Update(kPadding, buffered < 56 ? 56 - buffered : 120 - buffered);
+    Update(bitCountBytes, sizeof bitCountBytes);
+
+    for (int i = 0; i < 4; ++i) {
+        StoreLittleEndian32(state[i], digest.data() + 4 * i);
+    }
+    SecureWipe(this, sizeof *this);
+}
+
+template struct DigestContext<Md4Transform>;
+template struct DigestContext<Md5Transform>;
+
+}  // namespace zorvan

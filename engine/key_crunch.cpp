@@ -1,0 +1,74 @@
+#include "engine/key_crunch.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/byte_order.h"
+#include "engine/md4.h"
+#include "engine/md5.h"
+#include "engine/secure_wipe.h"
+
+namespace zorvan {
+namespace {
+
+template <typename Context>
+Digest DigestOf(const char* message, std::size_t length) {
+    Context context;
+    context.Init();
+    context.Update(message, length);
+    Digest digest;
+    context.Final(digest);
+    return digest;
+}
+
+}  // namespace
+
+int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char* passPhrase) {
+    // The length is fixed before the high bits are cleared: a 0x80 byte turns
+    // into a NUL that is still digested, not a terminator.
+    const std::size_t seedLength = std::strlen(seed);
+    const std::size_t passPhraseLength = std::strlen(passPhrase);
+    const std::size_t length = seedLength + passPhraseLength;
+
+    char* joined = new (std::nothrow) char[length + 1];
+    if (joined == nullptr) {
+        return -1;
+    }
+    std::memcpy(joined, seed, seedLength);
+    std::memcpy(joined + seedLength, passPhrase, passPhraseLength + 1);
+    StripHighBits(joined);
+
+    Digest digest = algorithm == MD4 ? DigestOf<Md4Context>(joined, length) : DigestOf<Md5Context>(joined, length);
+    // The joined text holds the pass phrase: it must not linger in freed memory.
+    SecureWipe(joined, length + 1);
+    delete[] joined;
+
+    key = FoldDigest(digest);
+    SecureWipe(digest.data(), digest.size());
+    return 0;
+}
+
+void StepKey(OtpKey& key, HashAlgorithm algorithm) {
+    const ChainingValue digest = algorithm == MD4 ? Md4KeyDigest(key) : Md5KeyDigest(key);
+    // The fold read as words: A ^ C, then B ^ D, least significant byte first.
+    StoreLittleEndian32(digest[0] ^ digest[2], key.data());
+    StoreLittleEndian32(digest[1] ^ digest[3], key.data() + 4);
+}
+
+void StripHighBits(char* text) {
+    // The test comes before the clearing, so a 0x80 byte, which becomes NUL
+    // here, does not end the walk.
+    for (; *text != '\0'; ++text) {
+        *text = static_cast<char>(*text & 0x7f);
+    }
+}
+
+OtpKey FoldDigest(const Digest& digest) {
+    OtpKey key;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        key[i] = digest[i] ^ digest[i + 8];
+    }
+    return key;
+}
+
+}  // namespace zorvan
