@@ -210,7 +210,7 @@ start_desktop() {
     wait_until "Xvfb tells its display number" file_is_not_empty "$work/display"
     export DISPLAY=":$(cat "$work/display")"
 
-    start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" 2>"$work/dbus.log"
+    start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1
     wait_until "the session bus tells its address" file_is_not_empty "$work/bus"
     export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
 
