@@ -27,6 +27,9 @@ test: build build-sanitize
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+run: build
+	$(BUILD_DIR)/bin/zorvan
+
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 

@@ -59,6 +59,37 @@ struct KeyBlock {
     }
 };
 
+// Makes the compiler take `value` as it stands, so that it cannot merge the
+// additions made before this point with those made after it. The steps add
+// their early operands (the word being updated, the constant, the message
+// word) first, and the round function, which waits on the word just computed,
+// last; merged into one three-operand lea, that last addition costs an extra
+// cycle of latency on some processors, on every step.
+inline void KeepAdditionApart(std::uint32_t& value) {
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#endif
+}
+
+// The words step `step` works on. They take turns: step 0 updates A from B,
+// C and D, step 1 updates D from A, B and C, step 2 updates C, step 3 updates
+// B, and step 4 updates A again.
+struct StepWords {
+    int a, b, c, d;
+
+    constexpr explicit StepWords(int step)
+        : a((64 - step) % 4), b((65 - step) % 4), c((66 - step) % 4), d((67 - step) % 4) {}
+};
+
+// A step's first additions: the word it updates, its constant and its message
+// word J, none of which waits on the word the step before computed.
+template <int J, typename Block>
+inline std::uint32_t EarlySum(std::uint32_t word, std::uint32_t constant, const Block& block) {
+    std::uint32_t sum = word + (constant + block.template Word<J>());
+    KeepAdditionApart(sum);
+    return sum;
+}
+
 // One block through the steps of a digest, then the feed-forward. `Rounds`
 // names the digest: Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
 template <typename Rounds, typename Block>

@@ -3,9 +3,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/block_compress.h"
 #include "engine/byte_order.h"
 #include "engine/md4.h"
+#include "engine/md4_rounds.h"
 #include "engine/md5.h"
+#include "engine/md5_rounds.h"
 #include "engine/secure_wipe.h"
 
 namespace zorvan {
@@ -49,7 +52,13 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
 }
 
 void StepKey(OtpKey& key, HashAlgorithm algorithm) {
-    const ChainingValue digest = algorithm == MD4 ? Md4KeyDigest(key) : Md5KeyDigest(key);
+    // One transform of the key's single padded block, from the initial value.
+    // The block's only variable words are the key itself, which the result
+    // replaces, so unlike a transform of a block in memory it leaves no copy
+    // to clear.
+    const KeyBlock block(key);
+    const ChainingValue digest = algorithm == MD4 ? Compress<md4_rounds::Md4Rounds>(InitialChainingValue, block)
+                                                  : Compress<md5_rounds::Md5Rounds>(InitialChainingValue, block);
     // The fold read as words: A ^ C, then B ^ D, least significant byte first.
     StoreLittleEndian32(digest[0] ^ digest[2], key.data());
     StoreLittleEndian32(digest[1] ^ digest[3], key.data() + 4);

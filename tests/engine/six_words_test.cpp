@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +11,8 @@ namespace zorvan {
 namespace {
 
 std::string Entry(int index) {
-    return std::string(SixWordDictionary[index], strnlen(SixWordDictionary[index], 4));
+    const char* cell = SixWordDictionary[index];
+    return std::string(cell, std::find(cell, cell + 4, '\0'));
 }
 
 TEST(SixWordDictionary, IsTheStandardDictionary) {

@@ -1,0 +1,143 @@
+// The one-way step against the fastest OpenSSL can compress a block, and the
+// whole computation at typical sequence numbers. The StepKey lines carry
+// x_openssl_block: the time of one step over OpenSSL's time per 64-byte block.
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <openssl/provider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/challenge.h"
+#include "engine/key_crunch.h"
+
+namespace {
+
+using zorvan::HashAlgorithm;
+using zorvan::OtpKey;
+
+constexpr std::size_t kBufferSize = 8192;
+constexpr std::size_t kBlocksPerBuffer = kBufferSize / 64;
+
+const char* Name(HashAlgorithm algorithm) { return algorithm == zorvan::MD4 ? "MD4" : "MD5"; }
+
+// OpenSSL's best per-block cost: long updates, so that nothing but the block
+// function counts.
+void OpenSslBlock(benchmark::State& state, const EVP_MD* digest) {
+    const std::vector<unsigned char> buffer(kBufferSize, 0x5a);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, digest, nullptr);
+    for (auto _ : state) {
+        EVP_DigestUpdate(context, buffer.data(), buffer.size());
+        benchmark::ClobberMemory();
+    }
+    EVP_MD_CTX_free(context);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
+}
+
+// Each step feeds the next, as in a computation.
+void StepKey(benchmark::State& state, HashAlgorithm algorithm) {
+    OtpKey key = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+    for (auto _ : state) {
+        zorvan::StepKey(key, algorithm);
+        benchmark::DoNotOptimize(key);
+    }
+}
+
+// The ordinary way to step: a one-shot digest of the 8-byte key, then the fold.
+void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
+    OtpKey key = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+    zorvan::Digest output;
+    for (auto _ : state) {
+        EVP_Digest(key.data(), key.size(), output.data(), nullptr, digest, nullptr);
+        key = zorvan::FoldDigest(output);
+        benchmark::DoNotOptimize(key);
+    }
+}
+
+void ComputeResponse(benchmark::State& state, HashAlgorithm algorithm, int sequence) {
+    const std::string challenge = std::string(algorithm == zorvan::MD4 ? "otp-md4 " : "otp-md5 ") +
+                                  std::to_string(sequence) + " ke1234";
+    for (auto _ : state) {
+        zorvan::ComputeResult result = zorvan::ComputeResponse(challenge.c_str(), "a pass phrase", algorithm, true);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+// The console report, with the ratio of each StepKey line to the OpenSSL
+// block line of the same digest (which runs first), and OpenSSL's time per
+// block beside its own line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& reports) override {
+        std::vector<Run> runs = reports;
+        for (Run& run : runs) {
+            if (run.error_occurred || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
+                continue;
+            }
+            // Names are "<kind>/<digest>"; a repeated run adds its aggregate's name.
+            const std::string& name = run.run_name.function_name;
+            const std::string kind = name.substr(0, name.find('/'));
+            const std::string digest = name.substr(kind.size()) + run.aggregate_name;
+            const double nanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (kind == "OpenSslBlock") {
+                blockNanoseconds_[digest] = nanoseconds / kBlocksPerBuffer;
+                run.counters["ns_per_block"] = blockNanoseconds_[digest];
+            } else if (kind == "StepKey" && blockNanoseconds_.count(digest) != 0) {
+                run.counters["x_openssl_block"] = nanoseconds / blockNanoseconds_[digest];
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    std::map<std::string, double> blockNanoseconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // MD4 lives in OpenSSL's legacy provider; loading a provider explicitly
+    // unloads the implicit default one, so load both.
+    OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+    EVP_MD* md4 = EVP_MD_fetch(nullptr, "MD4", nullptr);
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    if (legacy == nullptr || standard == nullptr || md4 == nullptr || md5 == nullptr) {
+        std::fprintf(stderr, "zorvan_bench: OpenSSL offers no MD4 or MD5 (is its legacy provider installed?)\n");
+        return 1;
+    }
+
+    for (HashAlgorithm algorithm : {zorvan::MD5, zorvan::MD4}) {
+        const EVP_MD* digest = algorithm == zorvan::MD4 ? md4 : md5;
+        const std::string name = Name(algorithm);
+        benchmark::RegisterBenchmark(("OpenSslBlock/" + name).c_str(), OpenSslBlock, digest);
+        benchmark::RegisterBenchmark(("StepKey/" + name).c_str(), StepKey, algorithm);
+        benchmark::RegisterBenchmark(("OpenSslOneShotStep/" + name).c_str(), OpenSslOneShotStep, digest);
+    }
+    for (HashAlgorithm algorithm : {zorvan::MD5, zorvan::MD4}) {
+        for (int sequence : {1, 499, 100000}) {
+            benchmark::RegisterBenchmark(("ComputeResponse/" + std::string(Name(algorithm)) + "/" +
+                                          std::to_string(sequence)).c_str(),
+                                         ComputeResponse, algorithm, sequence)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    EVP_MD_free(md5);
+    EVP_MD_free(md4);
+    OSSL_PROVIDER_unload(standard);
+    OSSL_PROVIDER_unload(legacy);
+    return 0;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <map>
+#include <variant>
+#include <vector>
+
+#include "platform/cwnd.h"
+#include "platform/dialog_template.h"
+
+class CDataExchange;
+class CDialog;
+class DialogWindow;
+class QEvent;
+
+// Message maps: a static table per dialog class from a message (and, for
+// commands, a control id) to a member handler, chained to the base class's
+// table. The macros are used as in MFC.
+using AFX_PMSG = void (CDialog::*)();
+using AFX_PMSG_ACTIVATE = void (CDialog::*)(UINT state, CWnd* other, BOOL minimized);
+using AFX_PMSG_ERASE = BOOL (CDialog::*)(CDC* dc);
+
+struct AFX_MSGMAP_ENTRY {
+    UINT message;  // 0 ends the table
+    UINT id;       // the control id for WM_COMMAND
+    std::variant<AFX_PMSG, AFX_PMSG_ACTIVATE, AFX_PMSG_ERASE> handler;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* entries;
+};
+
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                               \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); }       \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                                        \
+        using ThisClass = theClass;                                                          \
+        using TheBaseClass = baseClass;                                                      \
+        static const AFX_MSGMAP_ENTRY entries[] = {
+#define END_MESSAGE_MAP()                                                    \
+        {0, 0, AFX_PMSG{}}};                                                 \
+        static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
+        return &map;                                                         \
+    }
+
+#define ON_COMMAND(id, memberFxn) {WM_COMMAND, id, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
+#define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
+#define ON_WM_ACTIVATE() {WM_ACTIVATE, 0, static_cast<AFX_PMSG_ACTIVATE>(&ThisClass::OnActivate)},
+#define ON_WM_DESTROY() {WM_DESTROY, 0, static_cast<AFX_PMSG>(&ThisClass::OnDestroy)},
+#define ON_WM_PAINT() {WM_PAINT, 0, static_cast<AFX_PMSG>(&ThisClass::OnPaint)},
+#define ON_WM_ERASEBKGND() {WM_ERASEBKGND, 0, static_cast<AFX_PMSG_ERASE>(&ThisClass::OnEraseBkgnd)},
+
+// A modal dialog built from a template. As in MFC, the C++ object exists
+// before its window: DoModal builds the window and its controls, runs
+// OnInitDialog, runs the modal loop, routes WM_DESTROY while the window still
+// exists, destroys it and returns the end code.
+class CDialog : public CWnd {
+public:
+    explicit CDialog(const DialogTemplate& resource, CWnd* parent = nullptr);
+
+    virtual int DoModal();
+    virtual BOOL OnInitDialog();  // UpdateData(FALSE); TRUE lets the first tab stop take the focus
+    virtual void OnOK();          // UpdateData(TRUE), then ends with IDOK
+    virtual void OnCancel();      // ends with IDCANCEL
+
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+    void EndDialog(int result);
+
+    void CheckRadioButton(int firstId, int lastId, int checkId);
+    int GetCheckedRadioButton(int firstId, int lastId);  // lowest checked id, 0 if none
+
+    QWidget* GetDlgItem(UINT id) const;  // null for an id the template has not
+
+protected:
+    virtual void DoDataExchange(CDataExchange* pDX);
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+    static const AFX_MSGMAP* GetThisMessageMap();
+
+    // Lets Qt's own handling of the event being routed run.
+    BOOL Default();
+
+private:
+    friend class DialogWindow;
+    friend void DDX_Control(CDataExchange*, UINT, CWnd&);
+
+    void CreateWindowFromTemplate(DialogWindow& window);
+    void DestroyWindow();
+    const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT id) const;
+    // Routes one message through the map; false when no entry takes it.
+    bool OnCommand(UINT id);
+    bool RouteEvent(UINT message, QEvent* event, UINT state = 0);
+
+    const DialogTemplate& m_resource;
+    CWnd* m_pParentWnd;
+    std::map<UINT, QWidget*> m_controls;
+    std::vector<CWnd*> m_boundControls;
+    QEvent* m_pCurrentEvent = nullptr;
+    BOOL m_currentEventResult = FALSE;
+};
+
+// Moves values between a dialog's members and its controls, in the
+// direction m_bSaveAndValidate gives (TRUE: controls to members).
+class CDataExchange {
+public:
+    CDataExchange(CDialog* dialog, BOOL saveAndValidate) : m_pDlgWnd(dialog), m_bSaveAndValidate(saveAndValidate) {}
+
+    CDialog* m_pDlgWnd;
+    BOOL m_bSaveAndValidate;
+};
+
+void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control);
+void DDX_Text(CDataExchange* pDX, UINT id, CString& value);
+// 0 unchecked, 1 checked, 2 the third, indeterminate state; any other value
+// is set to 0 before it is shown.
+void DDX_Check(CDataExchange* pDX, UINT id, int& value);

@@ -1,0 +1,132 @@
+#include "platform/controls.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include "platform/qt_text.h"
+
+#include <algorithm>
+
+namespace {
+
+// What a single-line edit field holds, however the text comes in (typed,
+// pasted, dropped or set): nothing from the first line break on, as a
+// Windows edit field takes only the first line of a pasted text, so a
+// challenge copied from a terminal with its line end pastes without it; and
+// with ES_LOWERCASE every letter in lower case.
+class SingleLineValidator : public QValidator {
+public:
+    SingleLineValidator(bool lowerCase, QObject* parent) : QValidator(parent), m_lowerCase(lowerCase) {}
+
+    State validate(QString& input, int& position) const override {
+        for (qsizetype index = 0; index < input.size(); ++index) {
+            if (input[index] == u'\r' || input[index] == u'\n') {
+                input.truncate(index);
+                position = std::min(position, static_cast<int>(index));
+                break;
+            }
+        }
+        if (m_lowerCase)
+            input = input.toLower();
+        return Acceptable;
+    }
+
+private:
+    bool m_lowerCase;
+};
+
+// An automatic check box has two states for the user; the third,
+// indeterminate one is shown only when the program sets it, and the next
+// click leaves it for good.
+class AutoCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override {
+        const bool wasChecked = checkState() == Qt::Checked;
+        setTristate(false);
+        setChecked(!wasChecked);
+    }
+};
+
+QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(item.style & WS_BORDER);
+    if (item.style & ES_PASSWORD) {
+        // Masked, and Qt gives a password field's text to no clipboard,
+        // selection or drag.
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setDragEnabled(false);
+    }
+    edit->setReadOnly(item.style & ES_READONLY);
+    edit->setValidator(new SingleLineValidator(item.style & ES_LOWERCASE, edit));
+    edit->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+    return edit;
+}
+
+QWidget* CreateButton(const DialogItemTemplate& item, QWidget* parent, const std::function<void()>& onClicked) {
+    const QString text = ToQString(item.text);
+    QAbstractButton* button = nullptr;
+    switch (item.style & BS_TYPEMASK) {
+    case BS_GROUPBOX: {
+        auto* box = new QGroupBox(text, parent);
+        box->lower();  // drawn behind the controls it frames
+        return box;
+    }
+    case BS_AUTOCHECKBOX:
+        button = new AutoCheckBox(text, parent);
+        break;
+    case BS_AUTORADIOBUTTON:
+        button = new QRadioButton(text, parent);
+        break;
+    default: {
+        auto* pushButton = new QPushButton(text, parent);
+        pushButton->setAutoDefault(true);  // the focused push button takes Enter, as on Windows
+        pushButton->setDefault((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+        button = pushButton;
+    }
+    }
+    button->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+    QObject::connect(button, &QAbstractButton::clicked, parent, onClicked);
+    return button;
+}
+
+bool GrowsToItsText(const DialogItemTemplate& item) {
+    const DWORD type = item.style & BS_TYPEMASK;
+    return item.controlClass == ControlClass::Static ||
+           (item.controlClass == ControlClass::Button && (type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON));
+}
+
+}  // namespace
+
+QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units, QWidget* parent,
+                       const std::function<void()>& onClicked) {
+    QWidget* control = nullptr;
+    switch (item.controlClass) {
+    case ControlClass::Edit:
+        control = CreateEdit(item, parent);
+        break;
+    case ControlClass::Button:
+        control = CreateButton(item, parent, onClicked);
+        break;
+    case ControlClass::Static:
+        control = new QLabel(ToQString(item.text), parent);
+        break;
+    }
+    QRect geometry = units.ToPixels(item.x, item.y, item.cx, item.cy);
+    // A desktop font wider than the template's would clip a label or a check
+    // box's text: such a control grows to its text, inside the dialog.
+    if (GrowsToItsText(item)) {
+        const int wanted = std::min(control->sizeHint().width(), parent->width() - geometry.x());
+        geometry.setWidth(std::max(geometry.width(), wanted));
+    }
+    control->setGeometry(geometry);
+    control->setVisible(item.style & WS_VISIBLE);
+    return control;
+}

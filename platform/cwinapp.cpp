@@ -1,0 +1,51 @@
+#include "platform/cwinapp.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QString>
+
+#include "platform/qt_text.h"
+
+namespace {
+CWinApp* theApplication = nullptr;
+}
+
+CWinApp::CWinApp() { theApplication = this; }
+
+CWinApp::~CWinApp() {
+    if (theApplication == this)
+        theApplication = nullptr;
+}
+
+CWinApp* AfxGetApp() { return theApplication; }
+
+BOOL CWinApp::InitInstance() { return TRUE; }
+
+void CWinApp::SetProfileName(std::string fileName) { m_settings.emplace(std::move(fileName)); }
+
+int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
+    return m_settings->GetProfileInt(section, entry, defaultValue);
+}
+
+CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
+    return CString(m_settings->GetProfileString(section, entry, defaultValue ? defaultValue : "").c_str());
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) const {
+    return m_settings->WriteProfileInt(section, entry, value);
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) const {
+    return m_settings->WriteProfileString(section, entry, value);
+}
+
+HICON CWinApp::LoadIcon(UINT id) const { return QIcon(QStringLiteral(":/icons/%1").arg(id)); }
+
+BOOL ReadClipboardText(CString& text) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return FALSE;
+    text = FromQString(data->text());
+    return TRUE;
+}

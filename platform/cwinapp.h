@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/cstring.h"
+#include "platform/cwnd.h"
+#include "platform/win_types.h"
+#include "settings/settings_store.h"
+
+// The application object. Exactly one exists; the layer's main finds it,
+// names its profile file and calls InitInstance, and the process ends when
+// InitInstance returns.
+class CWinApp {
+public:
+    CWinApp();
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+    virtual ~CWinApp();
+
+    virtual BOOL InitInstance();
+
+    // The bare profile file name; the profile operations work on it.
+    void SetProfileName(std::string fileName);
+
+    int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr) const;
+    BOOL WriteProfileInt(const char* section, const char* entry, int value) const;
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value) const;
+
+    // An icon of the application's resources, by its id.
+    HICON LoadIcon(UINT id) const;
+
+private:
+    std::optional<SettingsStore> m_settings;
+};
+
+CWinApp* AfxGetApp();
+
+// The text the clipboard holds, or false when it holds none.
+BOOL ReadClipboardText(CString& text);

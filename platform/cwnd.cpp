@@ -1,0 +1,90 @@
+#include "platform/cwnd.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "platform/qt_text.h"
+
+void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
+
+void CWnd::SetWindowText(const char* text) {
+    if (auto* edit = dynamic_cast<QLineEdit*>(m_pWidget))
+        edit->setText(ToQString(text));
+    else
+        m_pWidget->setWindowTitle(ToQString(text));
+}
+
+void CWnd::GetWindowText(CString& text) const {
+    if (auto* edit = dynamic_cast<QLineEdit*>(m_pWidget))
+        text = FromQString(edit->text());
+    else
+        text = FromQString(m_pWidget->windowTitle());
+}
+
+BOOL CWnd::IsIconic() const { return m_pWidget->isMinimized(); }
+
+CMenu CWnd::GetSystemMenu(BOOL /*revert*/) { return CMenu(this); }
+
+void CWnd::GetWindowRect(QRect* rect) const { *rect = m_pWidget->frameGeometry(); }
+
+void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
+    m_pWidget->move(x, y);  // a top-level widget's position is that of its frame
+    if (!(flags & SWP_NOSIZE))
+        m_pWidget->resize(cx, cy);
+}
+
+int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
+    const QMessageBox::Icon icon = (type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                                   : (type & MB_ICONMASK) == MB_ICONINFORMATION ? QMessageBox::Information
+                                                                                 : QMessageBox::NoIcon;
+    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, m_pWidget);
+    // Over a message box the pointer is the box's own, as on any window
+    // that does not set one: a wait cursor set for the owner steps aside.
+    const HCURSOR ownerCursor = SetCursor(HCURSOR{});
+    box.exec();
+    SetCursor(ownerCursor);
+    m_pWidget->activateWindow();
+    return IDOK;
+}
+
+void CEdit::SetSel(int start, int end) {
+    auto* edit = static_cast<QLineEdit*>(m_pWidget);
+    const int length = static_cast<int>(edit->text().size());
+    const int last = end < 0 || end > length ? length : end;
+    edit->setSelection(start, last - start);
+}
+
+void CEdit::Paste() { static_cast<QLineEdit*>(m_pWidget)->paste(); }
+
+void CEdit::Copy() { static_cast<QLineEdit*>(m_pWidget)->copy(); }
+
+void CDC::DrawIcon(int /*x*/, int /*y*/, const HICON& icon) { m_pWindow->GetSafeWidget()->setWindowIcon(icon); }
+
+BOOL CMenu::DeleteMenu(UINT command, UINT /*flags: always by command here*/) {
+    QWidget* window = m_pWindow->GetSafeWidget();
+    switch (command) {
+    case SC_MAXIMIZE:
+        window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        return TRUE;
+    case SC_SIZE:
+        window->setFixedSize(window->size());
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+HCURSOR LoadCursor(const void* /*instance: the system's cursors*/, UINT cursorId) {
+    return HCURSOR{cursorId == IDC_WAIT};
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+    const HCURSOR previous{QGuiApplication::overrideCursor() != nullptr};
+    if (previous.wait)
+        QGuiApplication::restoreOverrideCursor();
+    if (cursor.wait)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    return previous;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QIcon>
+#include <QRect>
+
+#include "platform/cstring.h"
+#include "platform/win_types.h"
+
+class CMenu;
+class QWidget;
+
+using HICON = QIcon;
+
+// A window: the C++ object lives on while its Qt widget comes and goes.
+// m_pWidget is null while no window is attached.
+class CWnd {
+public:
+    CWnd() = default;
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+    virtual ~CWnd() = default;
+
+    QWidget* GetSafeWidget() const { return m_pWidget; }
+    void Attach(QWidget* widget) { m_pWidget = widget; }
+    void Detach() { m_pWidget = nullptr; }
+
+    void SetFocus();
+    void SetWindowText(const char* text);
+    void GetWindowText(CString& text) const;
+    BOOL IsIconic() const;
+    CMenu GetSystemMenu(BOOL revert);
+
+    // Outer frame in screen pixels.
+    void GetWindowRect(QRect* rect) const;
+    // Moves the outer frame's top-left corner to x, y; with SWP_NOSIZE the
+    // size stays. Windows here have no Z order to keep.
+    void SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+    // A modal message box owned by this window. The owner is active again
+    // when it closes.
+    int MessageBox(const char* text, const char* caption, UINT type);
+
+protected:
+    QWidget* m_pWidget = nullptr;
+};
+
+// An edit control, bound to a field of a dialog by DDX_Control.
+class CEdit : public CWnd {
+public:
+    void SetSel(int start, int end);  // end -1: to the end of the text
+    void Paste();                     // the clipboard's text over the selection
+    void Copy();                      // the selection to the clipboard
+};
+
+// A device context, as far as a minimised window needs one: the desktop
+// draws a minimised window as its icon, so drawing an icon on it makes that
+// the window's icon.
+class CDC {
+public:
+    explicit CDC(CWnd* window) : m_pWindow(window) {}
+    void DrawIcon(int x, int y, const HICON& icon);
+
+private:
+    CWnd* m_pWindow;
+};
+
+class CPaintDC : public CDC {
+public:
+    explicit CPaintDC(CWnd* window) : CDC(window) {}
+};
+
+// The window menu, for taking commands out of it.
+class CMenu {
+public:
+    explicit CMenu(CWnd* window) : m_pWindow(window) {}
+    BOOL DeleteMenu(UINT command, UINT flags);
+
+private:
+    CWnd* m_pWindow;
+};
+
+// The standard cursors, and the application-wide cursor (SetCursor returns
+// the one it replaces).
+struct HCURSOR {
+    bool wait = false;
+};
+HCURSOR LoadCursor(const void* instance, UINT cursorId);
+HCURSOR SetCursor(HCURSOR cursor);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+#include "platform/dialog_template.h"
+
+// The font a template asks for, or the desktop's interface font where that
+// font is not installed.
+QFont DialogFont(const DialogTemplate& resource);
+
+// Dialog units to pixels: x by a quarter of the font's average character
+// width, y by an eighth of its height, rounded to nearest as MulDiv does.
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    DialogUnits(int baseWidth, int baseHeight) : m_baseWidth(baseWidth), m_baseHeight(baseHeight) {}
+
+    int ToPixelsX(int units) const;
+    int ToPixelsY(int units) const;
+    QRect ToPixels(int x, int y, int cx, int cy) const;
+
+private:
+    int m_baseWidth;
+    int m_baseHeight;
+};

@@ -1,0 +1,42 @@
+// The layer's main: what the framework does around InitInstance.
+
+#include <QApplication>
+#include <QDir>
+
+#include <climits>
+
+#include "platform/cwinapp.h"
+#include "platform/profile.h"
+#include "platform/window_system.h"
+
+namespace {
+
+// The desktop shows an executable by the icon of its resources with the
+// lowest id; its windows show that icon too.
+HICON ApplicationIcon() {
+    UINT lowest = UINT_MAX;
+    for (const QString& name : QDir(QStringLiteral(":/icons")).entryList()) {
+        bool isNumber = false;
+        const UINT id = name.toUInt(&isNumber);
+        if (isNumber && id < lowest)
+            lowest = id;
+    }
+    return lowest == UINT_MAX ? HICON() : AfxGetApp()->LoadIcon(lowest);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ChooseQtPlatformFromEnvironment();
+    QApplication application(argc, argv);
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    char modulePath[260] = {};
+    GetModuleFileNameA(modulePath, sizeof modulePath);
+    AfxGetApp()->SetProfileName(ProfileFileName(modulePath));
+
+    // The application runs its window inside InitInstance and returns FALSE
+    // when it closes: the run is over either way.
+    AfxGetApp()->InitInstance();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class CDialog;
+class QDialog;
+class QWidget;
+
+// Runs a modal dialog the way a user would: `script` runs once the window
+// is up and active; if the script leaves it open, Escape ends it. Returns
+// DoModal's end code.
+int RunModal(CDialog& dialog, const std::function<void(QDialog& window)>& script);
+
+// Arranges for `script` to run on the next dialog titled `title` once it
+// is up and active; if the script leaves it open, Escape ends it.
+void ScriptNextDialog(const QString& title, const std::function<void(QDialog& window)>& script);
+
+// Waits until `widget`'s window is the active one.
+bool WaitUntilActive(QWidget* widget);
+
+// Makes another window active, as the user does by going to another
+// application, and then comes back to `window`.
+void LeaveAndReturn(QWidget* window);
+
+// A message box answered with OK as soon as it shows.
+struct AnsweredMessageBox {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+// Arranges for the next message box to be answered; `answered` records it.
+void AnswerNextMessageBox(AnsweredMessageBox& answered);
+
+// Presses a key on whatever widget has the keyboard focus.
+void PressKey(Qt::Key key);

@@ -1,0 +1,335 @@
+// The window layer on its own: a small dialog of every control kind, and
+// the layer's plain decisions.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "modal_script.h"
+#include "platform/cdialog.h"
+#include "platform/dialog_units.h"
+#include "platform/placement.h"
+#include "platform/qt_text.h"
+#include "platform/window_system.h"
+
+namespace {
+
+constexpr UINT IDC_NAME = 100;
+constexpr UINT IDC_LOWER = 101;
+constexpr UINT IDC_FLAG = 102;
+constexpr UINT IDC_FIRST = 103;
+constexpr UINT IDC_SECOND = 104;
+constexpr UINT IDC_EXTRA = 105;
+constexpr DWORD Child = WS_CHILD | WS_VISIBLE;
+
+constexpr DialogItemTemplate Items[] = {
+    {IDC_NAME, ControlClass::Edit, "", 40, 4, 80, 12, Child | WS_BORDER | WS_TABSTOP},
+    {IDC_LOWER, ControlClass::Edit, "", 40, 20, 80, 12, Child | WS_BORDER | ES_READONLY | ES_LOWERCASE},
+    {IDC_FLAG, ControlClass::Button, "&Flag", 4, 36, 60, 10, Child | BS_AUTOCHECKBOX | WS_TABSTOP},
+    {IDC_FIRST, ControlClass::Button, "F&irst", 4, 50, 40, 10, Child | BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+    {IDC_SECOND, ControlClass::Button, "&Second", 50, 50, 40, 10, Child | BS_AUTORADIOBUTTON | WS_TABSTOP},
+    {IDOK, ControlClass::Button, "OK", 4, 66, 40, 14, Child | BS_DEFPUSHBUTTON | WS_TABSTOP},
+    {IDC_EXTRA, ControlClass::Button, "&Extra", 50, 66, 40, 14, Child | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDC_STATIC, ControlClass::Static, "Name", 4, 6, 30, 8, Child | SS_LEFT, IDC_NAME},
+};
+
+constexpr DialogTemplate TestTemplate = {
+    1, "Layer test", WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT, "No Such Font Family", 8, 10, 10, 130, 86, Items,
+};
+
+class CTestDlg : public CDialog {
+public:
+    CTestDlg() : CDialog(TestTemplate) {}
+
+    CEdit m_nameEdit;
+    CString m_name;
+    int m_flag = 0;
+    int m_extraClicks = 0;
+    std::vector<UINT> m_activations;
+    QRect m_rectAtDestroy;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, IDC_NAME, m_nameEdit);
+        DDX_Text(pDX, IDC_NAME, m_name);
+        DDX_Check(pDX, IDC_FLAG, m_flag);
+    }
+    void OnExtra() { ++m_extraClicks; }
+    void OnActivate(UINT state, CWnd*, BOOL) { m_activations.push_back(state); }
+    void OnDestroy() { GetWindowRect(&m_rectAtDestroy); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CTestDlg, CDialog)
+ON_BN_CLICKED(IDC_EXTRA, OnExtra)
+ON_WM_ACTIVATE()
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+template <typename Widget>
+Widget* Item(CDialog& dialog, UINT id) {
+    return static_cast<Widget*>(dialog.GetDlgItem(id));
+}
+
+}  // namespace
+
+class WindowLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void reachableWindowPosition_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<QPoint>("opened");
+        QTest::newRow("on the primary screen") << QPoint(300, 200) << QPoint(300, 200);
+        QTest::newRow("-8, just off the left edge") << QPoint(-8, -8) << QPoint(-8, -8);
+        QTest::newRow("on the second screen") << QPoint(-900, 500) << QPoint(-900, 500);
+        QTest::newRow("one pixel still on a screen") << QPoint(-1223, 100) << QPoint(-1223, 100);
+        QTest::newRow("wholly left of every screen") << QPoint(-1224, 100) << QPoint(20, 20);
+        QTest::newRow("below every screen") << QPoint(100, 800) << QPoint(20, 20);
+        QTest::newRow("a monitor since removed") << QPoint(5000, 5000) << QPoint(20, 20);
+    }
+
+    void reachableWindowPosition() {
+        QFETCH(QPoint, stored);
+        QFETCH(QPoint, opened);
+        // A primary screen and a second one to its left.
+        const QRect primary(0, 0, 1280, 800);
+        const QList<QRect> screens = {QRect(-1024, 0, 1024, 768), primary};
+        QCOMPARE(ReachableWindowPosition(stored, QSize(200, 120), screens, primary), opened);
+    }
+
+    void defaultPositionIsOnThePrimaryScreen() {
+        const QRect primary(1920, 0, 1280, 800);
+        QCOMPARE(ReachableWindowPosition(QPoint(0, 5000), QSize(200, 120), {QRect(0, 0, 1920, 1080), primary}, primary),
+                 QPoint(1940, 20));
+    }
+
+    void chooseQtPlatform_data() {
+        QTest::addColumn<QString>("qtPlatform");
+        QTest::addColumn<QString>("sessionType");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<QString>("x11Display");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("X11 desktop") << "" << "x11" << "" << ":0" << "";
+        QTest::newRow("Wayland with XWayland") << "" << "wayland" << "wayland-0" << ":0" << "xcb";
+        QTest::newRow("Wayland display alone") << "" << "" << "wayland-0" << ":1" << "xcb";
+        QTest::newRow("Wayland without XWayland") << "" << "wayland" << "wayland-0" << "" << "";
+        QTest::newRow("the user's choice stands") << "wayland" << "wayland" << "wayland-0" << ":0" << "";
+    }
+
+    void chooseQtPlatform() {
+        QFETCH(QString, qtPlatform);
+        QFETCH(QString, sessionType);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(QString, x11Display);
+        QFETCH(QString, chosen);
+        const QByteArray values[] = {qtPlatform.toLatin1(), sessionType.toLatin1(), waylandDisplay.toLatin1(),
+                                     x11Display.toLatin1()};
+        QCOMPARE(QString::fromStdString(ChooseQtPlatform(values[0], values[1], values[2], values[3])), chosen);
+    }
+
+    void dialogUnitsRoundLikeMulDiv() {
+        const DialogUnits units(6, 13);
+        QCOMPARE(units.ToPixels(44, 6, 106, 12), QRect(66, 10, 159, 20));  // 9.75 and 19.5 round up
+        QCOMPARE(units.ToPixels(1, 1, 2, 3), QRect(2, 2, 3, 5));
+    }
+
+    void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }
+
+    void textCrossesAsLocal8Bit() {
+        const char* bytes = "p\xc3\xa4ss \xe2\x82\xac";
+        QCOMPARE(ToQString(bytes), QStringLiteral("p\u00e4ss \u20ac"));
+        QCOMPARE(QByteArray(FromQString(ToQString(bytes))), QByteArray(bytes));
+    }
+
+    void cstringCopiesAndMoves() {
+        CString original("secret");
+        CString copy(original);
+        CString moved(std::move(original));
+        QCOMPARE(QByteArray(moved), QByteArray("secret"));
+        QCOMPARE(QByteArray(copy), QByteArray("secret"));
+        QVERIFY(original.IsEmpty());
+        copy = static_cast<const char*>(copy) + 1;  // from its own buffer
+        QCOMPARE(QByteArray(copy), QByteArray("ecret"));
+        copy.Empty();
+        QVERIFY(copy.IsEmpty());
+        QVERIFY(CString(nullptr).IsEmpty());
+    }
+
+    void controlsFollowTheirTemplate() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QCOMPARE(window.windowTitle(), QStringLiteral("Layer test"));
+            QCOMPARE(window.size(), DialogUnits(QApplication::font()).ToPixels(0, 0, 130, 86).size());
+            QVERIFY(Item<QLineEdit>(dialog, IDC_NAME)->hasFocus());  // the first tab stop
+            QCOMPARE(window.findChild<QLabel*>()->buddy(), dialog.GetDlgItem(IDC_NAME));
+            QVERIFY(Item<QPushButton>(dialog, IDOK)->isDefault());
+            QVERIFY(!Item<QPushButton>(dialog, IDC_EXTRA)->isDefault());
+
+            dialog.m_nameEdit.SetWindowText("Typed");
+            CString read;
+            dialog.m_nameEdit.GetWindowText(read);
+            QCOMPARE(QByteArray(read), QByteArray("Typed"));
+            // An edit field takes a pasted text up to its first line break.
+            QApplication::clipboard()->setText(QStringLiteral("first line\r\nsecond line"));
+            dialog.m_nameEdit.SetSel(0, -1);
+            dialog.m_nameEdit.Paste();
+            QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("first line"));
+            Item<QLineEdit>(dialog, IDC_LOWER)->setText(QStringLiteral("MiXeD Case"));
+            QCOMPARE(Item<QLineEdit>(dialog, IDC_LOWER)->text(), QStringLiteral("mixed case"));
+        });
+    }
+
+    // Commands the dialog's own map names reach its handlers; IDOK, which it
+    // does not name, reaches CDialog::OnOK, which saves the controls and ends.
+    void messageMapRoutesCommands() {
+        CTestDlg dialog;
+        dialog.m_name = "before";
+        const int result = RunModal(dialog, [&](QDialog&) {
+            QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("before"));
+            Item<QPushButton>(dialog, IDC_EXTRA)->click();
+            QCOMPARE(dialog.m_extraClicks, 1);
+            Item<QLineEdit>(dialog, IDC_NAME)->setText(QStringLiteral("after"));
+            Item<QCheckBox>(dialog, IDC_FLAG)->click();
+            Item<QLineEdit>(dialog, IDC_NAME)->setFocus();
+            PressKey(Qt::Key_Return);  // the default push button: OK
+        });
+        QCOMPARE(result, int(IDOK));
+        QCOMPARE(QByteArray(dialog.m_name), QByteArray("after"));
+        QCOMPARE(dialog.m_flag, 1);
+    }
+
+    void escapeAndCloseBoxCancel_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void escapeAndCloseBoxCancel() {
+        QFETCH(bool, closeBox);
+        CTestDlg dialog;
+        const int result = RunModal(dialog, [&](QDialog& window) {
+            Item<QLineEdit>(dialog, IDC_NAME)->setText(QStringLiteral("changed"));
+            if (closeBox)
+                window.close();
+            else
+                PressKey(Qt::Key_Escape);
+        });
+        QCOMPARE(result, int(IDCANCEL));
+        QVERIFY(dialog.m_name.IsEmpty());
+    }
+
+    // DDX_Check: 2 is the indeterminate state, any other value outside 0 to 2
+    // is 0; what the box reports goes back.
+    void checkBoxExchange_data() {
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("0") << 0 << int(Qt::Unchecked) << 0;
+        QTest::newRow("1") << 1 << int(Qt::Checked) << 1;
+        QTest::newRow("2") << 2 << int(Qt::PartiallyChecked) << 2;
+        QTest::newRow("3") << 3 << int(Qt::Unchecked) << 0;
+        QTest::newRow("-1") << -1 << int(Qt::Unchecked) << 0;
+    }
+
+    void checkBoxExchange() {
+        QFETCH(int, value);
+        QFETCH(int, shown);
+        QFETCH(int, stored);
+        CTestDlg dialog;
+        dialog.m_flag = value;
+        RunModal(dialog, [&](QDialog&) {
+            QCOMPARE(int(Item<QCheckBox>(dialog, IDC_FLAG)->checkState()), shown);
+            dialog.m_flag = 7;
+            Item<QPushButton>(dialog, IDOK)->click();
+        });
+        QCOMPARE(dialog.m_flag, stored);
+    }
+
+    // The user's click leaves the indeterminate state for good.
+    void clickLeavesIndeterminateState() {
+        CTestDlg dialog;
+        dialog.m_flag = 2;
+        RunModal(dialog, [&](QDialog&) {
+            auto* box = Item<QCheckBox>(dialog, IDC_FLAG);
+            box->click();
+            QCOMPARE(box->checkState(), Qt::Checked);
+            box->click();
+            QCOMPARE(box->checkState(), Qt::Unchecked);
+            QVERIFY(!box->isTristate());
+        });
+    }
+
+    void radioButtons() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QCOMPARE(dialog.GetCheckedRadioButton(IDC_FIRST, IDC_SECOND), 0);
+            dialog.CheckRadioButton(IDC_FIRST, IDC_SECOND, IDC_SECOND);
+            QCOMPARE(dialog.GetCheckedRadioButton(IDC_FIRST, IDC_SECOND), int(IDC_SECOND));
+            dialog.CheckRadioButton(IDC_FIRST, IDC_SECOND, IDC_FIRST);
+            QVERIFY(!Item<QRadioButton>(dialog, IDC_SECOND)->isChecked());
+            QCOMPARE(dialog.GetCheckedRadioButton(IDC_FIRST, IDC_SECOND), int(IDC_FIRST));
+            Item<QRadioButton>(dialog, IDC_SECOND)->click();
+            QCOMPARE(dialog.GetCheckedRadioButton(IDC_FIRST, IDC_SECOND), int(IDC_SECOND));
+        });
+    }
+
+    // The first showing, the closing of an owned message box and the return
+    // from another application each activate the window.
+    void activation() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QCOMPARE(dialog.m_activations, std::vector<UINT>({WA_ACTIVE}));
+            AnsweredMessageBox box;
+            AnswerNextMessageBox(box);
+            dialog.MessageBox("Text", "Caption", MB_OK | MB_ICONINFORMATION);
+            QVERIFY(box.shown);
+            QCOMPARE(box.icon, QMessageBox::Information);
+            QTRY_COMPARE(dialog.m_activations, std::vector<UINT>({WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
+            LeaveAndReturn(&window);
+            QCOMPARE(dialog.m_activations,
+                     std::vector<UINT>({WA_ACTIVE, WA_INACTIVE, WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
+        });
+    }
+
+    // WM_DESTROY comes while the window still has its frame; afterwards the
+    // bound controls are let go.
+    void destroyComesBeforeTheWindowGoes() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog& window) { window.move(40, 30); });
+        QCOMPARE(dialog.m_rectAtDestroy.topLeft(), QPoint(40, 30));
+        QVERIFY(dialog.m_nameEdit.GetSafeWidget() == nullptr);
+        QVERIFY(dialog.GetSafeWidget() == nullptr);
+    }
+
+    // The wait cursor stands until it is replaced by the one it replaced,
+    // and steps aside while a message box is open.
+    void waitCursor() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            const HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+            QVERIFY(!previous.wait);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            AnsweredMessageBox box;
+            const QCursor* cursorDuringBox = nullptr;
+            QTimer::singleShot(0, [&] { cursorDuringBox = QApplication::overrideCursor(); });
+            AnswerNextMessageBox(box);
+            dialog.MessageBox("Text", "Caption", MB_OK | MB_ICONEXCLAMATION);
+            QVERIFY(cursorDuringBox == nullptr);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            QVERIFY(SetCursor(previous).wait);
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+        });
+    }
+};
+
+QTEST_MAIN(WindowLayerTest)
+#include "window_layer_test.moc"

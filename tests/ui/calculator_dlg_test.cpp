@@ -1,0 +1,368 @@
+// The calculator window, driven as a user drives it, on Qt's offscreen
+// platform. Responses are those of RFC 2289's test vectors.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include "modal_script.h"
+#include "platform/cwinapp.h"
+#include "profile_fixture.h"
+#include "ui/calculator_dlg.h"
+#include "ui/resource.h"
+
+namespace {
+
+CWinApp theTestApp;
+
+constexpr const char* ClipboardBefore = "text the user copied earlier";
+
+QLineEdit* Edit(CDialog& dialog, UINT id) { return static_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
+
+QPushButton* Button(CDialog& dialog, UINT id) { return static_cast<QPushButton*>(dialog.GetDlgItem(id)); }
+
+QString ClipboardText() { return QApplication::clipboard()->text(); }
+
+// The field has the keyboard focus and all its text is selected.
+bool FocusedWithAllSelected(QLineEdit* edit) {
+    return QApplication::focusWidget() == edit && edit->selectedText() == edit->text();
+}
+
+// Types over the field's text, key by key; a letter beyond ASCII comes as
+// the text of its key, as from a keyboard layout that has it.
+void Type(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(edit, character.toLatin1());
+        } else {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+}
+
+}  // namespace
+
+class CalculatorDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { theTestApp.SetProfileName("zorvan.ini"); }
+
+    void init() {
+        RemoveProfile();
+        QApplication::clipboard()->setText(QString::fromLatin1(ClipboardBefore));
+    }
+
+    void firstStartWithoutProfile_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("challengeShown");
+        QTest::newRow("clipboard holds other text") << ClipboardBefore << "";
+        QTest::newRow("clipboard holds a challenge") << "otp-md5 499 ke1234" << "otp-md5 499 ke1234";
+    }
+
+    void firstStartWithoutProfile() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, challengeShown);
+        QApplication::clipboard()->setText(clipboard);
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QCOMPARE(window.frameGeometry().topLeft(), QPoint(20, 20));
+            QCOMPARE(window.windowTitle(), QStringLiteral("Zorvan"));
+            QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+            QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+            QCOMPARE(window.minimumSize(), window.maximumSize());
+            QCOMPARE(dialog.m_bAutoPaste, 1);
+            QCOMPARE(dialog.m_bAutoCopy, 1);
+            QCOMPARE(dialog.m_bAutoDecrement, 0);
+            QCOMPARE(dialog.m_bAutoClear, 0);
+            QCOMPARE(dialog.m_bUseMd5, 1);
+            QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), challengeShown);
+            QVERIFY(FocusedWithAllSelected(Edit(dialog, IDC_CHALLENGE)));
+            QCOMPARE(ProfileText(), QString());  // nothing is written before the end
+        });
+        QCOMPARE(StoredValue("X"), QStringLiteral("20"));
+        QCOMPARE(StoredValue("Y"), QStringLiteral("20"));
+    }
+
+    // On every return to the window an accepted challenge on the clipboard
+    // replaces the challenge field's whole text; anything else, a response
+    // among them, leaves it as it is.
+    void autoPasteOnActivation_data() {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("challengeAfter");
+        QTest::newRow("accepted challenge") << "otp-md4 12 seed7" << "otp-md4 12 seed7";
+        QTest::newRow("challenge copied with its line end") << "otp-md4 12 seed7\n" << "otp-md4 12 seed7";
+        QTest::newRow("six-word response") << "ease oil fum cure awry avis" << "otp-md5 1 test";
+        QTest::newRow("sequence number 0") << "otp-md5 0 test" << "otp-md5 1 test";
+    }
+
+    void autoPasteOnActivation() {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, challengeAfter);
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QLineEdit* challenge = Edit(dialog, IDC_CHALLENGE);
+            Type(challenge, QStringLiteral("otp-md5 1 test"));
+            QApplication::clipboard()->setText(clipboard);
+            LeaveAndReturn(&window);
+            QCOMPARE(challenge->text(), challengeAfter);
+            QVERIFY(FocusedWithAllSelected(challenge));
+        });
+    }
+
+    void computation_data() {
+        QTest::addColumn<int>("autoClear");
+        QTest::addColumn<int>("autoDecrement");
+        QTest::addColumn<int>("autoCopy");
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<QString>("challenge");
+        QTest::addColumn<QString>("passPhrase");
+        QTest::addColumn<QString>("response");        // empty: the computation fails
+        QTest::addColumn<QString>("challengeAfter");
+
+        QTest::newRow("MD5, every action off") << 0 << 0 << 0 << "MD5" << "otp-md5 1 test"
+                                               << "This is a test." << "ease oil fum cure awry avis"
+                                               << "otp-md5 1 test";
+        QTest::newRow("MD4, every action on") << 1 << 1 << 1 << "MD5" << "OTP-MD4 1 test" << "This is a test."
+                                              << "card sad mini rye col kin" << "otp-md4 0 test";
+        QTest::newRow("no algorithm word, MD5 preferred")
+            << 0 << 1 << 1 << "MD5" << "  99   alpha1  extra words " << "AbCdEfGhIjK"
+            << "bode hop jake stow jut rap" << "otp-md5 98 alpha1";
+        QTest::newRow("no algorithm word, md5 in lower case gives MD4")
+            << 0 << 0 << 1 << "md5" << "99 alpha1" << "AbCdEfGhIjK" << "roil free cog hunk wait coca"
+            << "99 alpha1";
+        QTest::newRow("flags stored as 5 are on") << 5 << 5 << 5 << "MD5" << "otp-md5 99 alpha1" << "AbCdEfGhIjK"
+                                                  << "bode hop jake stow jut rap" << "otp-md5 98 alpha1";
+        QTest::newRow("refused, auto clear on") << 1 << 1 << 1 << "MD5" << "otp-md5 0 test" << "This is a test."
+                                                << "" << "otp-md5 0 test";
+        QTest::newRow("refused, auto clear off") << 0 << 1 << 1 << "MD5" << "otp-md5 test" << "This is a test."
+                                                 << "" << "otp-md5 test";
+    }
+
+    void computation() {
+        QFETCH(int, autoClear);
+        QFETCH(int, autoDecrement);
+        QFETCH(int, autoCopy);
+        QFETCH(QString, algorithm);
+        QFETCH(QString, challenge);
+        QFETCH(QString, passPhrase);
+        QFETCH(QString, response);
+        QFETCH(QString, challengeAfter);
+        const QByteArray clear = QByteArray::number(autoClear), decrement = QByteArray::number(autoDecrement),
+                         copy = QByteArray::number(autoCopy), algorithmText = algorithm.toLatin1();
+        WriteProfile({{"AutoPaste", "0"},
+                      {"AutoClear", clear},
+                      {"AutoDecrement", decrement},
+                      {"AutoCopy", copy},
+                      {"Algorithm", algorithmText}});
+        const bool succeeds = !response.isEmpty();
+        const bool cleared = autoClear != 0;
+
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QLineEdit* challengeEdit = Edit(dialog, IDC_CHALLENGE);
+            QLineEdit* passwordEdit = Edit(dialog, IDC_PASSWORD);
+            QLineEdit* responseEdit = Edit(dialog, IDC_RESPONSE);
+            Type(challengeEdit, challenge);
+            Type(passwordEdit, passPhrase);
+            AnsweredMessageBox box;
+            if (!succeeds)
+                AnswerNextMessageBox(box);
+            Button(dialog, IDOK)->click();
+
+            QCOMPARE(passwordEdit->text(), cleared ? QString() : passPhrase);
+            QCOMPARE(QString::fromLocal8Bit(dialog.m_password.GetString()), cleared ? QString() : passPhrase);
+            QCOMPARE(challengeEdit->text(), challengeAfter);
+            if (succeeds) {
+                QVERIFY(!box.shown);
+                QCOMPARE(responseEdit->text(), response);
+                QVERIFY(FocusedWithAllSelected(responseEdit));
+                QCOMPARE(ClipboardText(), autoCopy ? response : QString::fromLatin1(ClipboardBefore));
+                QCOMPARE(StoredValue("Challenge"), challengeAfter);
+            } else {
+                QVERIFY(box.shown);
+                QCOMPARE(box.caption, QStringLiteral("Error"));
+                QCOMPARE(box.text, QStringLiteral("Invalid OTP challenge."));
+                QCOMPARE(box.icon, QMessageBox::Warning);
+                QCOMPARE(responseEdit->text(), QString());
+                // Closing the message box gives the window back its focus.
+                QTRY_VERIFY(FocusedWithAllSelected(challengeEdit));
+                QCOMPARE(ClipboardText(), QString::fromLatin1(ClipboardBefore));
+                QCOMPARE(StoredValue("Challenge"), QStringLiteral("(absent)"));
+            }
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+        });
+    }
+
+    // Computing, going to another application and coming back leaves the
+    // challenge alone: the clipboard holds the response, which is refused.
+    void responseOnClipboardIsNotPasted() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
+            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Button(dialog, IDOK)->click();
+            QCOMPARE(ClipboardText(), QStringLiteral("ease oil fum cure awry avis"));
+            LeaveAndReturn(&window);
+            QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QStringLiteral("otp-md5 1 test"));
+        });
+    }
+
+    void enterComputesInEitherField_data() {
+        QTest::addColumn<UINT>("field");
+        QTest::newRow("challenge field") << IDC_CHALLENGE;
+        QTest::newRow("password field") << IDC_PASSWORD;
+    }
+
+    void enterComputesInEitherField() {
+        QFETCH(UINT, field);
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
+            Edit(dialog, field)->setFocus();
+            PressKey(Qt::Key_Return);
+            QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QStringLiteral("ease oil fum cure awry avis"));
+        });
+    }
+
+    // Escape, Exit and the close box end the run; the window's position is
+    // stored then, -8 included, and not before.
+    void endingStoresPosition_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("Exit") << "exit";
+        QTest::newRow("close box") << "close";
+    }
+
+    void endingStoresPosition() {
+        QFETCH(QString, how);
+        WriteProfile({{"X", "-8"}, {"Y", "40"}});
+        CCalculatorDlg dialog;
+        const int result = RunModal(dialog, [&](QDialog& window) {
+            QCOMPARE(window.frameGeometry().topLeft(), QPoint(-8, 40));
+            window.move(30, 50);
+            if (how == QLatin1String("escape"))
+                PressKey(Qt::Key_Escape);
+            else if (how == QLatin1String("exit"))
+                Button(dialog, IDCANCEL)->click();
+            else
+                window.close();
+        });
+        QCOMPARE(result, int(IDCANCEL));
+        QCOMPARE(StoredValue("X"), QStringLiteral("30"));
+        QCOMPARE(StoredValue("Y"), QStringLiteral("50"));
+    }
+
+    // A stored point at which no part of the window would be on a screen
+    // opens the window at 20, 20 instead; the file keeps the point until the
+    // window closes.
+    void unreachablePositionOpensAtDefault() {
+        WriteProfile({{"X", "-5000"}, {"Y", "3000"}});
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            const QPoint primary = QGuiApplication::primaryScreen()->geometry().topLeft();
+            QCOMPARE(window.frameGeometry().topLeft(), primary + QPoint(20, 20));
+            QCOMPARE(StoredValue("X"), QStringLiteral("-5000"));
+        });
+        QCOMPARE(StoredValue("X"), QStringLiteral("20"));
+    }
+
+    // With auto paste off the challenge of the last computation, rewritten
+    // by auto decrement, is in the challenge field at the next start.
+    void storedChallengeComesBack() {
+        WriteProfile({{"AutoPaste", "0"}, {"AutoDecrement", "1"}});
+        {
+            CCalculatorDlg dialog;
+            RunModal(dialog, [&](QDialog&) {
+                QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QString());
+                Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 99 alpha1"));
+                Button(dialog, IDOK)->click();
+            });
+        }
+        QApplication::clipboard()->setText(QStringLiteral("otp-md4 5 other"));  // not read: auto paste is off
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QStringLiteral("otp-md5 98 alpha1"));
+            QVERIFY(FocusedWithAllSelected(Edit(dialog, IDC_CHALLENGE)));
+        });
+    }
+
+    // With auto paste on, the stored challenge is not read.
+    void storedChallengeIgnoredWithAutoPaste() {
+        WriteProfile({{"AutoPaste", "1"}, {"Challenge", "otp-md5 98 alpha1"}});
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) { QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QString()); });
+    }
+
+    // The pass phrase reaches the engine as the desktop's 8-bit bytes, the
+    // same bytes a UTF-8 terminal passes; the password field gives nothing
+    // to the clipboard.
+    void passPhraseStaysInItsField() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QLineEdit* password = Edit(dialog, IDC_PASSWORD);
+            Type(password, QStringLiteral("p\u00e4ss phr\u00e4se"));
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            password->selectAll();
+            QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
+            QTest::keyClick(password, Qt::Key_X, Qt::ControlModifier);
+            QCOMPARE(ClipboardText(), QString::fromLatin1(ClipboardBefore));
+            Type(password, QStringLiteral("p\u00e4ss phr\u00e4se"));  // cutting deleted it
+            AnsweredMessageBox box;
+            AnswerNextMessageBox(box);
+            Button(dialog, IDOK)->click();  // the empty challenge is refused
+        });
+        QCOMPARE(QByteArray(dialog.m_password), QByteArray("p\xc3\xa4ss phr\xc3\xa4se"));
+    }
+
+    // Tab runs challenge, password, Compute, Options, Exit: the response
+    // field is no tab stop.
+    void tabOrder() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QList<QWidget*> visited;
+            for (int step = 0; step < 5; ++step) {
+                visited.append(QApplication::focusWidget());
+                PressKey(Qt::Key_Tab);
+            }
+            QCOMPARE(visited, QList<QWidget*>({dialog.GetDlgItem(IDC_CHALLENGE), dialog.GetDlgItem(IDC_PASSWORD),
+                                               dialog.GetDlgItem(IDOK), dialog.GetDlgItem(IDC_OPTIONS),
+                                               dialog.GetDlgItem(IDCANCEL)}));
+            QCOMPARE(QApplication::focusWidget(), dialog.GetDlgItem(IDC_CHALLENGE));
+        });
+    }
+
+    // Minimised, the window is drawn as icon 2.
+    void minimisedWindowShowsTheKeyIcon() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QVERIFY(window.windowIcon().isNull());  // the tests set no application icon
+            window.showMinimized();
+            QTRY_VERIFY(!window.windowIcon().isNull());
+            QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+        });
+    }
+
+    void responseFieldIsReadOnlyAndLowerCase() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            QLineEdit* response = Edit(dialog, IDC_RESPONSE);
+            QVERIFY(response->isReadOnly());
+            QCOMPARE(response->focusPolicy(), Qt::ClickFocus);  // no tab stop
+            dialog.m_responseEdit.SetWindowText("CARD SAD MINI");
+            QCOMPARE(response->text(), QStringLiteral("card sad mini"));
+        });
+    }
+};
+
+QTEST_MAIN(CalculatorDlgTest)
+#include "calculator_dlg_test.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+
+// The test's profile file, "zorvan.ini" in the fresh $XDG_CONFIG_HOME that
+// ctest gives each test program.
+QString ProfilePath();
+void RemoveProfile();
+// Writes section "Defaults" with these keys and values, in this order.
+void WriteProfile(std::initializer_list<std::pair<const char*, const char*>> entries);
+// The file's text, empty when there is none.
+QString ProfileText();
+// A key's value in section "Defaults", or "(absent)".
+QString StoredValue(const char* key);

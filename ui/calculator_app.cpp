@@ -1,0 +1,9 @@
+#include "ui/calculator_app.h"
+
+// The one application object.
+CCalculatorApp theApp;
+
+BOOL CCalculatorApp::InitInstance() {
+    m_calculatorDlg.DoModal();
+    return FALSE;
+}

@@ -1,0 +1,134 @@
+#include "ui/calculator_dlg.h"
+
+#include <memory>
+
+#include "engine/challenge.h"
+#include "platform/cwinapp.h"
+#include "platform/placement.h"
+#include "ui/dialog_templates.h"
+#include "ui/options_dlg.h"
+#include "ui/resource.h"
+
+CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
+
+BEGIN_MESSAGE_MAP(CCalculatorDlg, CDialog)
+ON_COMMAND(IDOK, OnCompute)
+ON_BN_CLICKED(IDC_OPTIONS, OnOptions)
+ON_WM_DESTROY()
+ON_WM_PAINT()
+ON_WM_ACTIVATE()
+ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+void CCalculatorDlg::DoDataExchange(CDataExchange* pDX) {
+    DDX_Control(pDX, IDC_CHALLENGE, m_challengeEdit);
+    DDX_Control(pDX, IDC_RESPONSE, m_responseEdit);
+    DDX_Text(pDX, IDC_PASSWORD, m_password);
+}
+
+BOOL CCalculatorDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    CMenu systemMenu = GetSystemMenu(FALSE);
+    systemMenu.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND);
+    systemMenu.DeleteMenu(SC_SIZE, MF_BYCOMMAND);
+
+    const CWinApp* app = AfxGetApp();
+    const QPoint stored(app->GetProfileInt(ProfileSection, "X", 20), app->GetProfileInt(ProfileSection, "Y", 20));
+    QRect frame;
+    GetWindowRect(&frame);
+    const QPoint position = ReachableWindowPosition(stored, frame.size());
+    SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+
+    m_bAutoPaste = app->GetProfileInt(ProfileSection, "AutoPaste", 1);
+    m_bAutoCopy = app->GetProfileInt(ProfileSection, "AutoCopy", 1);
+    m_bAutoDecrement = app->GetProfileInt(ProfileSection, "AutoDecrement", 0);
+    m_bAutoClear = app->GetProfileInt(ProfileSection, "AutoClear", 0);
+    m_bUseMd5 = app->GetProfileString(ProfileSection, "Algorithm", "MD5") == "MD5" ? 1 : 0;
+
+    if (m_bAutoPaste == 0)
+        m_challengeEdit.SetWindowText(app->GetProfileString(ProfileSection, "Challenge"));
+    return TRUE;
+}
+
+void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/) {
+    if (state == WA_INACTIVE)
+        return;
+    m_challengeEdit.SetFocus();
+    m_challengeEdit.SetSel(0, -1);
+    if (!m_bAutoPaste)
+        return;
+
+    CString clipboardText;
+    if (!ReadClipboardText(clipboardText))
+        return;
+    zorvan::ChallengeFields fields;
+    if (zorvan::ParseChallenge(clipboardText, fields))
+        m_challengeEdit.Paste();
+    m_challengeEdit.SetSel(0, -1);
+}
+
+void CCalculatorDlg::OnCompute() {
+    const HCURSOR previousCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    UpdateData(TRUE);
+    CString challenge;
+    m_challengeEdit.GetWindowText(challenge);
+
+    const zorvan::ComputeResult result = zorvan::ComputeResponse(
+        challenge, m_password, m_bUseMd5 ? zorvan::MD5 : zorvan::MD4, m_bAutoDecrement != 0);
+
+    if (result.status != zorvan::ComputeStatus::Ok) {
+        MessageBox(result.message.c_str(), zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        if (m_bAutoClear)
+            ClearPassword();
+        SetCursor(previousCursor);
+        return;
+    }
+
+    if (m_bAutoClear)
+        ClearPassword();
+    if (result.rewritten)
+        m_challengeEdit.SetWindowText(result.challenge.c_str());
+    AfxGetApp()->WriteProfileString(ProfileSection, "Challenge", result.challenge.c_str());
+    m_responseEdit.SetWindowText(result.response.c_str());  // the field shows it in lower case
+    m_responseEdit.SetFocus();
+    m_responseEdit.SetSel(0, -1);
+    if (m_bAutoCopy)
+        m_responseEdit.Copy();
+    SetCursor(previousCursor);
+}
+
+void CCalculatorDlg::OnOptions() {
+    const auto options = std::make_unique<COptionsDlg>(this);
+    options->DoModal();
+}
+
+void CCalculatorDlg::OnDestroy() {
+    Default();
+    QRect frame;
+    GetWindowRect(&frame);
+    AfxGetApp()->WriteProfileInt(ProfileSection, "X", frame.left());
+    AfxGetApp()->WriteProfileInt(ProfileSection, "Y", frame.top());
+}
+
+// The desktop draws the minimised window as its icon, and the background
+// behind it too.
+void CCalculatorDlg::OnPaint() {
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    dc.DrawIcon(0, 0, AfxGetApp()->LoadIcon(IDI_KEY));
+}
+
+BOOL CCalculatorDlg::OnEraseBkgnd(CDC* /*dc*/) {
+    if (IsIconic())
+        return TRUE;
+    return Default();
+}
+
+void CCalculatorDlg::ClearPassword() {
+    m_password.Empty();
+    UpdateData(FALSE);
+}

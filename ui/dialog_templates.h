@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/dialog_template.h"
+
+extern const DialogTemplate CalculatorTemplate;  // IDD_CALCULATOR
+extern const DialogTemplate OptionsTemplate;     // IDD_OPTIONS
