@@ -283,12 +283,18 @@ step_5_refused_challenge() {
     type_text "$md4_challenge"
     compute "$md4_pass_phrase"
     wait_until "the clipboard holds \"$md4_response\" after the message box" clipboard_is "$md4_response"
+    xdotool key Escape
+    wait_for_zorvan_to_end
 }
 
-# The README's screenshots: the options window, and the calculator with the
-# README's example challenge, whose response must be the one zorvan-cli gives.
+# The README's screenshots, of a first start with the default preferences:
+# the options window, and the calculator with the README's example challenge,
+# whose response must be the one zorvan-cli gives.
 step_6_screenshots() {
     step="6 (screenshots)"
+    rm "$profile"
+    set_clipboard "$readme_challenge"
+    start_zorvan
     open_options
     import -window "$active" "$build_dir/options.png" || fail "no screenshot of the options window"
     close_options
@@ -296,7 +302,6 @@ step_6_screenshots() {
     local response
     response=$(printf '%s\n' "$md5_pass_phrase" | "$prefix/bin/zorvan-cli" "$readme_challenge") ||
         fail "zorvan-cli refused \"$readme_challenge\""
-    type_text "$readme_challenge"
     compute "$md5_pass_phrase"
     wait_until "the clipboard holds zorvan-cli's \"$response\"" clipboard_is "$response"
     import -window "$window" "$build_dir/calculator.png" || fail "no screenshot of the calculator window"
