@@ -210,11 +210,13 @@ start_desktop() {
 
     start Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
     wait_until "Xvfb tells its display number" file_is_not_empty "$work/display"
-    export DISPLAY=":$(cat "$work/display")"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
 
     start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1
     wait_until "the session bus tells its address" file_is_not_empty "$work/bus"
-    export DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
 
     # The window manager gives the activation that auto paste acts on.
     start openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1
