@@ -1,8 +1,10 @@
-# make run    install what is missing, build, start the calculator
-# make test   install what is missing, build, run every test (plain and sanitizer builds)
-#             and each fuzz target for 10 s
-# make bench  install what is missing, build, run the benchmarks
-# make fuzz   install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
+# make run      install what is missing, build, start the calculator
+# make test     install what is missing, build, run every test (plain and sanitizer builds)
+#               and each fuzz target for 10 s
+# make bench    install what is missing, build, run the benchmarks
+# make fuzz     install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
+# make install  build, install into $(DESTDIR)$(PREFIX); PREFIX is /usr/local unless given
+# make package  build, make the Debian package build/zorvan_<version>_<arch>.deb
 
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
@@ -10,8 +12,9 @@ FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS         ?= $(shell nproc)
 GENERATOR    := -G Ninja
+PREFIX       ?= /usr/local
 
-.PHONY: deps build build-sanitize build-fuzz test run bench fuzz clean
+.PHONY: deps build build-sanitize build-fuzz test run bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
@@ -43,6 +46,12 @@ run: build
 
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD_DIR) && cpack
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
