@@ -150,7 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.size() < input.size()) {
         std::string_view rest = input.substr(text.size() + 1);
         passPhrase = rest.substr(0, rest.find('\0'));
-        if (passPhrase.size() + 1 < rest.size()) options = static_cast<std::uint8_t>(rest[passPhrase.size() + 1]);
+        if (passPhrase.size() + 1 < rest.size())
+            options = static_cast<std::uint8_t>(rest[passPhrase.size() + 1]);
     }
     const HashAlgorithm preferred = (options & 1) ? MD4 : MD5;
     const bool decrement = (options & 2) == 0;
@@ -180,8 +181,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const HashAlgorithm used = fields.algorithm == AlgorithmUnspecified ? preferred : fields.algorithm;
     if (fields.sequence > MaxComputedSequence) {
         // Too many steps to compute: check the rewrite the computation would make.
-        CheckRewrite(used, fields.sequence, fields.seed, FormatChallenge(used, fields.sequence - 1, fields.seed),
-                     input);
+        const std::string rewritten = FormatChallenge(used, fields.sequence - 1, fields.seed);
+        CheckRewrite(used, fields.sequence, fields.seed, rewritten, input);
         return 0;
     }
 

@@ -183,10 +183,10 @@ const std::string& ProfilePath() {
 // "%d" of a 32-bit integer gives this text exactly.
 std::optional<std::int32_t> WrittenInteger(std::string_view text) {
     const std::string digits(text);
-    char* end = nullptr;
     errno = 0;
-    const long long value = std::strtoll(digits.c_str(), &end, 10);
-    if (errno != 0 || value < INT32_MIN || value > INT32_MAX || std::to_string(value) != digits) return std::nullopt;
+    const long long value = std::strtoll(digits.c_str(), nullptr, 10);
+    if (errno != 0 || value < INT32_MIN || value > INT32_MAX || std::to_string(value) != digits)
+        return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 

@@ -27,7 +27,8 @@ unsigned Bit(const std::uint8_t* bytes, int position) {
 
 std::uint32_t BitsOneByOne(const std::uint8_t* bytes, int start, int length) {
     std::uint32_t value = 0;
-    for (int position = start; position < start + length; ++position) value = value << 1 | Bit(bytes, position);
+    for (int position = start; position < start + length; ++position)
+        value = value << 1 | Bit(bytes, position);
     return value;
 }
 
@@ -44,7 +45,8 @@ std::string SixWordsOneBitAtATime(const OtpKey& key) {
     std::string words;
     for (int word = 0; word < 6; ++word) {
         unsigned index = 0;
-        for (int position = word * 11; position < word * 11 + 11; ++position) index = index * 2 + bits[position];
+        for (int position = word * 11; position < word * 11 + 11; ++position)
+            index = index * 2 + bits[position];
         const char* cell = SixWordDictionary[index];
         if (word > 0) words += ' ';
         words.append(cell, strnlen(cell, 4));
