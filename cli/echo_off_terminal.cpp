@@ -8,7 +8,9 @@
 namespace zorvan::cli {
 namespace {
 
-constexpr int HandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP};
+// SIGPIPE among them: the prompt and the line end go to standard error while
+// echo is off, and that may be a pipe whose reader has gone.
+constexpr int HandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP};
 
 // The signal handlers can reach nothing but these.
 int g_terminal = -1;

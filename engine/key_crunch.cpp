@@ -14,14 +14,15 @@
 namespace zorvan {
 namespace {
 
+// Writes straight into the caller's digest, which the caller wipes: a digest
+// returned by value leaves a copy of itself in this frame, and the fold of
+// that copy is the crunched key.
 template <typename Context>
-Digest DigestOf(const char* message, std::size_t length) {
+void DigestOf(const char* message, std::size_t length, Digest& digest) {
     Context context;
     context.Init();
     context.Update(message, length);
-    Digest digest;
     context.Final(digest);
-    return digest;
 }
 
 }  // namespace
@@ -41,7 +42,12 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
     std::memcpy(joined + seedLength, passPhrase, passPhraseLength + 1);
     StripHighBits(joined);
 
-    Digest digest = algorithm == MD4 ? DigestOf<Md4Context>(joined, length) : DigestOf<Md5Context>(joined, length);
+    Digest digest;
+    if (algorithm == MD4) {
+        DigestOf<Md4Context>(joined, length, digest);
+    } else {
+        DigestOf<Md5Context>(joined, length, digest);
+    }
     // The joined text holds the pass phrase: it must not linger in freed memory.
     SecureWipe(joined, length + 1);
     delete[] joined;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string_view>
 
@@ -23,9 +24,15 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
     if (section == nullptr || key == nullptr || fileName == nullptr) {
         return std::nullopt;
     }
-    const std::string text = ReadProfileText(fileName);
-    const std::optional<std::string_view> value = zorvan::FindIniValue(text, section, key);
-    return value ? std::optional<std::string>(*value) : std::nullopt;
+    try {
+        const std::string text = ReadProfileText(fileName);
+        const std::optional<std::string_view> value = zorvan::FindIniValue(text, section, key);
+        return value ? std::optional<std::string>(*value) : std::nullopt;
+    } catch (const std::bad_alloc&) {
+        // A file too large to hold in memory reads as one that cannot be
+        // read: the profile operations answer with results, never by throwing.
+        return std::nullopt;
+    }
 }
 
 // The decimal integer the value starts with; text after the digits does
@@ -73,19 +80,25 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         !zorvan::IsWritableIniEntry(section, key, value)) {
         return false;
     }
-    const std::string path = zorvan::ProfilePath(fileName);
-    if (path.empty() || !zorvan::PrepareProfileDirectory(fileName)) {
+    try {
+        const std::string path = zorvan::ProfilePath(fileName);
+        if (path.empty() || !zorvan::PrepareProfileDirectory(fileName)) {
+            return false;
+        }
+        const zorvan::ScopedFileLock lock(path + ".lock");
+        if (!lock.held()) {
+            return false;
+        }
+        // A file that exists but cannot be read is not overwritten with our
+        // key alone: that would lose every other key in it.
+        const std::optional<std::string> oldText = zorvan::ReadFileContents(path);
+        if (!oldText) {
+            return false;
+        }
+        return zorvan::ReplaceFileContents(path, zorvan::SetIniValue(*oldText, section, key, value));
+    } catch (const std::bad_alloc&) {
+        // Out of memory before the new file replaced the old one: the old
+        // file stands as it was.
         return false;
     }
-    const zorvan::ScopedFileLock lock(path + ".lock");
-    if (!lock.held()) {
-        return false;
-    }
-    // A file that exists but cannot be read is not overwritten with our key
-    // alone: that would lose every other key in it.
-    const std::optional<std::string> oldText = zorvan::ReadFileContents(path);
-    if (!oldText) {
-        return false;
-    }
-    return zorvan::ReplaceFileContents(path, zorvan::SetIniValue(*oldText, section, key, value));
 }

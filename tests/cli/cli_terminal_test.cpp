@@ -137,6 +137,7 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
         {SIGQUIT, "\x1c"},  // Ctrl-backslash
         {SIGTERM, nullptr},
         {SIGHUP, nullptr},
+        {SIGPIPE, nullptr},  // as when standard error is a pipe its reader has closed
     };
     for (const auto& [signal, key] : cases) {
         SCOPED_TRACE(strsignal(signal));

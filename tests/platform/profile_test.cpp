@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +71,25 @@ Outcome RunUnprivileged(const std::function<bool()>& step) {
         return Outcome::CannotDropRoot;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Succeeded : Outcome::Failed;
+}
+
+// Runs `step` in a child process whose address space is limited to
+// `bytes`, so that a large allocation fails there as it would on a machine
+// without the memory. An exception out of `step` counts as failure; it must
+// not reach the test framework, which would go on running tests in the child.
+bool SucceedsInAddressSpace(rlim_t bytes, const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{bytes, bytes};
+        try {
+            ::_exit(::setrlimit(RLIMIT_AS, &limit) == 0 && step() ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class ProfileFile : public ::testing::Test {
@@ -149,6 +170,33 @@ TEST_F(ProfileFile, DirectoryInPlaceOfTheFileGivesDefaultsAndFailsWrites) {
     EXPECT_EQ(ReadString(m_path, "Challenge"), "default");
     EXPECT_FALSE(WriteKey(m_path, "X", "1"));
     EXPECT_TRUE(std::filesystem::is_directory(m_path));
+}
+
+// AddressSanitizer cannot run in a limited address space.
+TEST_F(ProfileFile, FileTooLargeForMemoryGivesDefaultsAndFailsWrites) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs a limited address space";
+#endif
+    constexpr off_t kFileSize = off_t{4} << 30;
+    constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+    const std::string head = "[Defaults]\nX=7\n";
+    WriteText(m_path, head);
+    if (::truncate(m_path.c_str(), kFileSize) != 0) {
+        GTEST_SKIP() << "the file system holds no sparse file of 4 GiB";
+    }
+    EXPECT_TRUE(SucceedsInAddressSpace(kAddressSpace, [&] {
+        char challenge[260];
+        return GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()) == 20 &&
+               GetPrivateProfileStringA("Defaults", "Challenge", "none", challenge, sizeof challenge,
+                                        m_path.c_str()) == 4 &&
+               std::string(challenge) == "none" && !WriteKey(m_path, "X", "8");
+    })) << "a file too large to read gives the defaults, a write fails, and nothing throws";
+    EXPECT_EQ(std::filesystem::file_size(m_path), static_cast<std::uintmax_t>(kFileSize));
+    std::ifstream file(m_path, std::ios::binary);
+    std::string start(head.size(), '\0');
+    file.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, head) << "the file is as it was";
+    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
 }
 
 TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
