@@ -1,13 +1,16 @@
-# make run    install what is missing, build, start the calculator
-# make test   install what is missing, build, run every test (plain and sanitizer builds)
-# make bench  install what is missing, build, run the benchmarks
+# make run      install what is missing, build, start the calculator
+# make test     install what is missing, build, run every test (plain and sanitizer builds)
+# make bench    install what is missing, build, run the benchmarks
+# make install  build, install into $(DESTDIR)$(PREFIX); PREFIX is /usr/local unless given
+# make package  build, make the Debian package build/zorvan_<version>_<arch>.deb
 
 BUILD_DIR    ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS         ?= $(shell nproc)
 GENERATOR    := -G Ninja
+PREFIX       ?= /usr/local
 
-.PHONY: deps build build-sanitize test run bench clean
+.PHONY: deps build build-sanitize test run bench install package clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +32,12 @@ run: build
 
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+package: build
+	cd $(BUILD_DIR) && cpack
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

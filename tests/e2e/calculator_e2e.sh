@@ -1,0 +1,322 @@
+#!/bin/bash
+# Installs Zorvan into a temporary prefix and drives the installed calculator
+# on a private X server as a person would: xdotool types and presses keys,
+# xclip puts text on the clipboard and reads it back, and the accessibility
+# bus reads what a window shows, as a screen reader does. Every wait is bounded,
+# so a step that does not happen fails with its name instead of hanging, and
+# every process the test starts is ended on every way out.
+#
+# Usage: calculator_e2e.sh BUILD_DIR
+# The screenshots calculator.png and options.png are saved into BUILD_DIR.
+set -euo pipefail
+
+build_dir=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+step_timeout=${ZORVAN_E2E_TIMEOUT:-10}
+
+# RFC 2289 Appendix C vectors. Zorvan keeps the seed's letter case, so the
+# seeds are written in lower case, as the RFC's generators turn them.
+md5_challenge="otp-md5 99 test"
+md5_rewritten="otp-md5 98 test"
+md5_pass_phrase="This is a test."
+md5_response="bail tuft bits gang chef thy"
+md4_challenge="otp-md4 1 alpha1"
+md4_pass_phrase="AbCdEfGhIjK"
+md4_response="chew grim wu hang buck said"
+readme_challenge="otp-md5 499 ke1234"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-e2e.XXXXXX")
+prefix=$work/prefix
+profile=$work/config/zorvan.ini
+started_pids=()
+zorvan_pid=""
+window=""
+active=""
+selected=""
+step="setting up"
+
+cleanup() {
+    local i pid
+    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
+        pid=${started_pids[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
+
+fail() {
+    echo "FAIL: step $step: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && import -window root "$build_dir/e2e-failure.png" 2>/dev/null; then
+        echo "The screen at the failure: $build_dir/e2e-failure.png" >&2
+    fi
+    if [ -s "$work/zorvan.log" ]; then
+        echo "--- zorvan's output:" >&2
+        cat "$work/zorvan.log" >&2
+    fi
+    exit 1
+}
+
+# Runs the command every tenth of a second until it succeeds; fails the step
+# with the given description after the step timeout.
+wait_until() {
+    local what=$1
+    shift
+    local tries=$((step_timeout * 10))
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting until $what"
+        sleep 0.1
+    done
+}
+
+start() {
+    "$@" &
+    started_pids+=("$!")
+}
+
+is_running() { kill -0 "$1" 2>/dev/null; }
+file_is_not_empty() { [ -s "$1" ]; }
+
+# --- the clipboard -----------------------------------------------------------
+
+# xclip stays in the foreground (-quiet) serving the text until another
+# program takes the clipboard over, so the test knows its process id.
+set_clipboard() {
+    printf '%s' "$1" >"$work/clipboard"
+    start xclip -quiet -selection clipboard -in "$work/clipboard" >/dev/null 2>&1
+    wait_until "the clipboard holds \"$1\"" clipboard_is "$1"
+}
+
+clipboard() { timeout 2 xclip -selection clipboard -out 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+
+# Sets `selected` to the text selected in the focused field: Ctrl+C copies it
+# over a marker, so an empty selection leaves the marker in place and times out.
+read_selected_text() {
+    set_clipboard "no selection"
+    xdotool key ctrl+c
+    wait_until "Ctrl+C copies a selected text" clipboard_differs_from "no selection"
+    selected=$(clipboard)
+}
+
+clipboard_differs_from() {
+    local text
+    text=$(clipboard) && [ "$text" != "$1" ]
+}
+
+# --- the profile file --------------------------------------------------------
+
+profile_value() {
+    awk -F= -v key="$1" '
+        /^\[/ { in_defaults = ($0 == "[Defaults]") }
+        in_defaults && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$profile"
+}
+
+profile_value_is() { [ -f "$profile" ] && [ "$(profile_value "$1")" = "$2" ]; }
+
+# Sets a key in section "Defaults", adding it when it is missing.
+set_profile_value() {
+    awk -v key="$1" -v value="$2" '
+        /^\[/ {
+            if (in_defaults && !done) { print key "=" value; done = 1 }
+            in_defaults = ($0 == "[Defaults]")
+        }
+        in_defaults && index($0, key "=") == 1 { $0 = key "=" value; done = 1 }
+        { print }
+        END { if (!done) print key "=" value }' "$profile" >"$profile.new"
+    mv "$profile.new" "$profile"
+}
+
+# --- windows -----------------------------------------------------------------
+
+# Whether the window titled $1 shows the text $2 to a screen reader.
+window_says() { /usr/bin/python3 "$here/window_says.py" "$1" "$2" 2>>"$work/accessibility.log"; }
+
+window_named() { xdotool search --all --onlyvisible --pid "$zorvan_pid" --name "^$1\$" 2>/dev/null | head -n 1 || true; }
+active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# Waits until Zorvan shows the window with this title and it is active, and
+# sets `active` to its id.
+wait_for_active_window() {
+    local title=$1 id=""
+    local tries=$((step_timeout * 10))
+    while :; do
+        is_running "$zorvan_pid" || fail "zorvan ended while waiting for the \"$title\" window"
+        id=$(window_named "$title")
+        [ -n "$id" ] && active_window_is "$id" && break
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting for the active \"$title\" window"
+        sleep 0.1
+    done
+    active=$id
+}
+
+zorvan_has_ended() { ! is_running "$zorvan_pid"; }
+
+start_zorvan() {
+    start "$prefix/bin/zorvan" >>"$work/zorvan.log" 2>&1
+    zorvan_pid=$!
+    wait_for_active_window Zorvan
+    window=$active
+}
+
+wait_for_zorvan_to_end() {
+    wait_until "zorvan has ended" zorvan_has_ended
+    local status=0
+    wait "$zorvan_pid" || status=$?
+    [ "$status" -eq 0 ] || fail "zorvan ended with exit status $status"
+}
+
+type_text() { xdotool type --delay 15 -- "$1"; }
+
+compute() {
+    xdotool key Tab
+    type_text "$1"
+    xdotool key Return
+}
+
+open_options() {
+    xdotool key alt+o
+    wait_for_active_window "Zorvan Options"
+}
+
+close_options() {
+    xdotool key Escape
+    wait_until "the calculator window is active again" active_window_is "$window"
+}
+
+# --- the test steps ----------------------------------------------------------
+
+install_into_temporary_prefix() {
+    step="install"
+    cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
+        fail "cmake --install failed: $(cat "$work/install.log")"
+    [ -x "$prefix/bin/zorvan" ] || fail "no $prefix/bin/zorvan after installing"
+}
+
+start_desktop() {
+    step="start the X server, the session bus and the window manager"
+    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+    export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+    # Qt offers its windows to the accessibility bus, which the session bus
+    # starts on demand.
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+    start Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
+    wait_until "Xvfb tells its display number" file_is_not_empty "$work/display"
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+
+    start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1
+    wait_until "the session bus tells its address" file_is_not_empty "$work/bus"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus")
+    export DBUS_SESSION_BUS_ADDRESS
+
+    # The window manager gives the activation that auto paste acts on.
+    start openbox --sm-disable --startup "touch $work/openbox-ready" >"$work/openbox.log" 2>&1
+    wait_until "openbox has started" test -e "$work/openbox-ready"
+}
+
+step_1_auto_paste_on_start() {
+    step="1 (auto paste on start)"
+    set_clipboard "$md5_challenge"
+    start_zorvan
+    read_selected_text
+    [ "$selected" = "$md5_challenge" ] || fail "the challenge field holds \"$selected\" selected, not \"$md5_challenge\""
+}
+
+step_2_compute_and_copy() {
+    step="2 (compute, response on the clipboard)"
+    compute "$md5_pass_phrase"
+    wait_until "the clipboard holds \"$md5_response\"" clipboard_is "$md5_response"
+}
+
+step_3_escape_stores_the_profile() {
+    step="3 (Escape ends the run and stores the profile)"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+    [ -f "$profile" ] || fail "no profile file $profile"
+    # The first start opens the window's frame at 20, 20 and stores where
+    # the frame is, so a mix-up of frame and inner window shows here.
+    local key
+    for key in X Y; do
+        profile_value_is $key 20 || fail "\"$key\" is \"$(profile_value $key)\", not 20"
+    done
+    profile_value_is Challenge "$md5_challenge" ||
+        fail "\"Challenge\" is \"$(profile_value Challenge)\", not \"$md5_challenge\""
+}
+
+step_4_stored_challenge_and_auto_decrement() {
+    step="4 (stored challenge and auto decrement)"
+    set_profile_value AutoPaste 0
+    set_profile_value AutoDecrement 1
+    start_zorvan
+    read_selected_text
+    [ "$selected" = "$md5_challenge" ] || fail "the challenge field holds \"$selected\", not the stored \"$md5_challenge\""
+
+    compute "$md5_pass_phrase"
+    wait_until "the clipboard holds \"$md5_response\"" clipboard_is "$md5_response"
+    profile_value_is Challenge "$md5_rewritten" ||
+        fail "\"Challenge\" is \"$(profile_value Challenge)\", not \"$md5_rewritten\""
+    # Closing the options window activates the calculator, which selects the
+    # challenge field.
+    open_options
+    close_options
+    read_selected_text
+    [ "$selected" = "$md5_rewritten" ] || fail "the challenge field holds \"$selected\", not \"$md5_rewritten\""
+}
+
+step_5_refused_challenge() {
+    step="5 (refused challenge)"
+    # The challenge field has the focus with all its text selected.
+    type_text "otp-md5 0 test"
+    xdotool key Return
+    wait_for_active_window Error
+    wait_until "the \"Error\" box says \"Invalid OTP challenge.\"" window_says Error "Invalid OTP challenge."
+    xdotool key Return
+    wait_until "the calculator window is active again" active_window_is "$window"
+
+    type_text "$md4_challenge"
+    compute "$md4_pass_phrase"
+    wait_until "the clipboard holds \"$md4_response\" after the message box" clipboard_is "$md4_response"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
+# The README's screenshots, of a first start with the default preferences:
+# the options window, and the calculator with the README's example challenge,
+# whose response must be the one zorvan-cli gives.
+step_6_screenshots() {
+    step="6 (screenshots)"
+    rm "$profile"
+    set_clipboard "$readme_challenge"
+    start_zorvan
+    open_options
+    import -window "$active" "$build_dir/options.png" || fail "no screenshot of the options window"
+    close_options
+
+    local response
+    response=$(printf '%s\n' "$md5_pass_phrase" | "$prefix/bin/zorvan-cli" "$readme_challenge") ||
+        fail "zorvan-cli refused \"$readme_challenge\""
+    compute "$md5_pass_phrase"
+    wait_until "the clipboard holds zorvan-cli's \"$response\"" clipboard_is "$response"
+    import -window "$window" "$build_dir/calculator.png" || fail "no screenshot of the calculator window"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
+install_into_temporary_prefix
+start_desktop
+step_1_auto_paste_on_start
+step_2_compute_and_copy
+step_3_escape_stores_the_profile
+step_4_stored_challenge_and_auto_decrement
+step_5_refused_challenge
+step_6_screenshots
+echo "calculator end-to-end: all steps passed"
