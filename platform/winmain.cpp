@@ -31,7 +31,9 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setWindowIcon(ApplicationIcon());
 
-    char modulePath[260] = {};
+    // Room for any path Linux runs a program from: a path cut short would
+    // name the profile file after a fragment of it.
+    char modulePath[PATH_MAX] = {};
     GetModuleFileNameA(modulePath, sizeof modulePath);
     AfxGetApp()->SetProfileName(ProfileFileName(modulePath));
 

@@ -156,8 +156,9 @@ wait_for_active_window() {
 
 zorvan_has_ended() { ! is_running "$zorvan_pid"; }
 
+# Starts the installed calculator, or the copy of it given.
 start_zorvan() {
-    start "$prefix/bin/zorvan" >>"$work/zorvan.log" 2>&1
+    start "${1:-$prefix/bin/zorvan}" >>"$work/zorvan.log" 2>&1
     zorvan_pid=$!
     wait_for_active_window Zorvan
     window=$active
@@ -311,6 +312,20 @@ step_6_screenshots() {
     wait_for_zorvan_to_end
 }
 
+# The profile file is named after the program's file, also when the program
+# runs from a path longer than Windows' 260 characters.
+step_7_long_path() {
+    step="7 (a program run from a long path)"
+    local directory=$work/$(printf 'd%.0s' {1..150})/$(printf 'e%.0s' {1..150})
+    mkdir -p "$directory"
+    cp "$prefix/bin/zorvan" "$directory/zorvan"
+    rm "$profile"
+    start_zorvan "$directory/zorvan"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+    profile_value_is X 20 || fail "no \"X\" in $profile; the profile files: $(ls "$XDG_CONFIG_HOME")"
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -319,4 +334,5 @@ step_3_escape_stores_the_profile
 step_4_stored_challenge_and_auto_decrement
 step_5_refused_challenge
 step_6_screenshots
+step_7_long_path
 echo "calculator end-to-end: all steps passed"

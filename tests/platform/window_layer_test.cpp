@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
+
 #include "modal_script.h"
 #include "platform/cdialog.h"
 #include "platform/dialog_units.h"
@@ -95,6 +97,10 @@ private slots:
         QTest::newRow("wholly left of every screen") << QPoint(-1224, 100) << QPoint(20, 20);
         QTest::newRow("below every screen") << QPoint(100, 800) << QPoint(20, 20);
         QTest::newRow("a monitor since removed") << QPoint(5000, 5000) << QPoint(20, 20);
+        // A hand-edited file may hold any int; at the ends of the range a
+        // window's edges lie beyond it.
+        QTest::newRow("the largest coordinates") << QPoint(INT_MAX, INT_MAX) << QPoint(20, 20);
+        QTest::newRow("the smallest coordinates") << QPoint(INT_MIN, INT_MIN) << QPoint(20, 20);
     }
 
     void reachableWindowPosition() {
