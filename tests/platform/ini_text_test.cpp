@@ -23,6 +23,7 @@ TEST(FindIniValue, ReadsWindowsFormatFiles) {
         {"plain", "[Defaults]\nX=5\n", "Defaults", "X", "5"},
         {"crlf", "[Defaults]\r\nX=5\r\nY=6\r\n", "Defaults", "Y", "6"},
         {"no final line end", "[Defaults]\nX=5", "Defaults", "X", "5"},
+        {"every CR before a line end", "[Defaults]\r\r\nX=5\r\r\n", "Defaults", "X", "5"},
         {"letter case of names", "[dEfAuLtS]\nautopaste=0\n", "Defaults", "AutoPaste", "0"},
         {"blanks around names and value", "  [ Defaults ]  \n\t X \t=\t a  b \t\n", "Defaults", "X", "a  b"},
         {"empty value", "[Defaults]\nChallenge=\n", "Defaults", "Challenge", ""},
