@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
@@ -39,7 +40,8 @@ BOOL CCalculatorDlg::OnInitDialog() {
     // in its field, for the user who reads it off to type it elsewhere.
     // Before the window is placed, as the placement takes the frame's size.
     const QWidget* responseField = GetDlgItem(IDC_RESPONSE);
-    const int shortfall = m_responseEdit.GetTextShortfall(WidestResponse(QFontMetricsF(responseField->font())).c_str());
+    const std::string widestResponse = WidestResponse(QFontMetricsF(responseField->font()));
+    const int shortfall = m_responseEdit.GetTextShortfall(widestResponse.c_str());
     WidenWindow(responseField->width() + shortfall, responseField->width());
 
     CMenu systemMenu = GetSystemMenu(FALSE);

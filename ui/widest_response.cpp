@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 
-#include <cctype>
 #include <cstring>
 
 #include "engine/six_words.h"
@@ -15,8 +14,10 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     qreal widestWidth = -1;
     for (const char* cell : zorvan::SixWordDictionary) {
         std::string word(cell, strnlen(cell, sizeof zorvan::SixWordDictionary[0]));
-        for (char& letter : word)
-            letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+        for (char& letter : word) {
+            if (letter >= 'A' && letter <= 'Z')  // the dictionary is ASCII; no locale's rules apply
+                letter = static_cast<char>(letter - 'A' + 'a');
+        }
         const qreal width = metrics.horizontalAdvance(ToQString(word.c_str()));
         if (width > widestWidth) {
             widestWidth = width;
