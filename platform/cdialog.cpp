@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "platform/controls.h"
+#include "platform/dialog_units.h"
 #include "platform/dialog_window.h"
 #include "platform/qt_text.h"
 
@@ -131,6 +132,17 @@ void CDialog::EndDialog(int result) { static_cast<QDialog*>(m_pWidget)->done(res
 QWidget* CDialog::GetDlgItem(UINT id) const {
     const auto found = m_controls.find(id);
     return found == m_controls.end() ? nullptr : found->second;
+}
+
+void CDialog::WidenWindow(int numerator, int denominator) {
+    if (numerator <= denominator)
+        return;
+    for (QWidget* control : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect geometry = control->geometry();
+        control->setGeometry(MulDiv(geometry.x(), numerator, denominator), geometry.y(),
+                             MulDiv(geometry.width(), numerator, denominator), geometry.height());
+    }
+    m_pWidget->setFixedWidth(MulDiv(m_pWidget->width(), numerator, denominator));
 }
 
 void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {

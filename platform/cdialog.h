@@ -75,6 +75,12 @@ public:
 
     QWidget* GetDlgItem(UINT id) const;  // null for an id the template has not
 
+    // Widens the window by numerator / denominator: the window's width and
+    // every control's x and width, rounded as MulDiv does, so the template's
+    // proportions stay; heights and y do not change. A factor of one or less
+    // leaves the window as it is.
+    void WidenWindow(int numerator, int denominator);
+
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual const AFX_MSGMAP* GetMessageMap() const;

@@ -1,8 +1,11 @@
 #include "platform/cwnd.h"
 
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWidget>
 
 #include "platform/qt_text.h"
@@ -59,6 +62,25 @@ void CEdit::SetSel(int start, int end) {
 void CEdit::Paste() { static_cast<QLineEdit*>(m_pWidget)->paste(); }
 
 void CEdit::Copy() { static_cast<QLineEdit*>(m_pWidget)->copy(); }
+
+int CEdit::GetTextShortfall(const char* text) const {
+    const auto* edit = static_cast<const QLineEdit*>(m_pWidget);
+    // The panel QLineEdit draws itself in, described as it describes it.
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.rect = edit->contentsRect();
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
+    // A line edit keeps two pixels clear on either side of the text, and
+    // scrolls unless one more pixel, for the cursor, fits after the text.
+    constexpr int sideMargin = 2;
+    const int available = contents.width() - 2 * sideMargin;
+    const int needed = qRound(QFontMetricsF(edit->font()).horizontalAdvance(ToQString(text))) + 1;
+    return needed - available;
+}
 
 void CDC::DrawIcon(int /*x*/, int /*y*/, const HICON& icon) { m_pWindow->GetSafeWidget()->setWindowIcon(icon); }
 

@@ -50,6 +50,10 @@ public:
     void SetSel(int start, int end);  // end -1: to the end of the text
     void Paste();                     // the clipboard's text over the selection
     void Copy();                      // the selection to the clipboard
+
+    // How many pixels wider the text area would have to be to show `text`
+    // whole, in the field's own font; zero or less when it fits as it is.
+    int GetTextShortfall(const char* text) const;
 };
 
 // A device context, as far as a minimised window needs one: the desktop

@@ -20,13 +20,13 @@ int AverageCharWidth(const QFontMetrics& metrics) {
     return (width / 26 + 1) / 2;
 }
 
+}  // namespace
+
 int MulDiv(int value, int numerator, int denominator) {
     const long long product = static_cast<long long>(value) * numerator;
     const long long half = denominator / 2;
     return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
 }
-
-}  // namespace
 
 DialogUnits::DialogUnits(const QFont& font) {
     const QFontMetrics metrics(font);

@@ -9,6 +9,10 @@
 // font is not installed.
 QFont DialogFont(const DialogTemplate& resource);
 
+// value * numerator / denominator, rounded to nearest, halves away from
+// zero, as Windows' MulDiv does.
+int MulDiv(int value, int numerator, int denominator);
+
 // Dialog units to pixels: x by a quarter of the font's average character
 // width, y by an eighth of its height, rounded to nearest as MulDiv does.
 class DialogUnits {

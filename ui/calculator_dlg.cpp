@@ -1,6 +1,10 @@
 #include "ui/calculator_dlg.h"
 
+#include <QFontMetricsF>
+#include <QWidget>
+
 #include <memory>
+#include <string>
 
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
@@ -8,6 +12,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/options_dlg.h"
 #include "ui/resource.h"
+#include "ui/widest_response.h"
 
 CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
 
@@ -28,6 +33,16 @@ void CCalculatorDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CCalculatorDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+
+    // Dialog units follow the font's average letter, and in most desktop
+    // fonts the response's lower-case words run wider than that: the window
+    // widens, keeping its proportions, until the widest response shows whole
+    // in its field, for the user who reads it off to type it elsewhere.
+    // Before the window is placed, as the placement takes the frame's size.
+    const QWidget* responseField = GetDlgItem(IDC_RESPONSE);
+    const std::string widestResponse = WidestResponse(QFontMetricsF(responseField->font()));
+    const int shortfall = m_responseEdit.GetTextShortfall(widestResponse.c_str());
+    WidenWindow(responseField->width() + shortfall, responseField->width());
 
     CMenu systemMenu = GetSystemMenu(FALSE);
     systemMenu.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND);

@@ -148,6 +148,77 @@ private slots:
         QCOMPARE(units.ToPixels(1, 1, 2, 3), QRect(2, 2, 3, 5));
     }
 
+    // The shortfall agrees with the field itself: with exactly the width it
+    // asks for the text shows from its first letter, one pixel less and the
+    // field scrolls.
+    void textShortfallIsWhereTheFieldScrolls_data() {
+        QTest::addColumn<bool>("frame");
+        QTest::addColumn<QMargins>("textMargins");
+        QTest::newRow("framed") << true << QMargins();
+        QTest::newRow("without frame") << false << QMargins();
+        QTest::newRow("with text margins") << true << QMargins(3, 0, 5, 0);
+    }
+
+    void textShortfallIsWhereTheFieldScrolls() {
+        QFETCH(bool, frame);
+        QFETCH(QMargins, textMargins);
+        const char* text = "emma emma emma emma emma emma";
+        QLineEdit field;
+        field.setFrame(frame);
+        field.setTextMargins(textMargins);
+        field.setText(QString::fromLatin1(text));  // the cursor at the end, where a scrolled field looks
+        CEdit edit;
+        edit.Attach(&field);
+        // Where the cursor is drawn once the field has painted itself.
+        const auto cursorAfterPainting = [&](int width) {
+            field.resize(width, 24);
+            field.grab();
+            return field.inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+        };
+        const int unscrolled = cursorAfterPainting(1000);
+        const int fitting = 1000 + edit.GetTextShortfall(text);
+        QCOMPARE(cursorAfterPainting(fitting), unscrolled);
+        QCOMPARE(edit.GetTextShortfall(text), 0);
+        QVERIFY(cursorAfterPainting(fitting - 1) != unscrolled);
+        QCOMPARE(edit.GetTextShortfall(text), 1);
+        edit.Detach();
+    }
+
+    // Widening scales every x and width and the window's width alike;
+    // a factor of one or less changes nothing.
+    void widenWindow_data() {
+        QTest::addColumn<int>("numerator");
+        QTest::addColumn<int>("denominator");
+        QTest::addColumn<bool>("widens");
+        QTest::newRow("by half again") << 3 << 2 << true;
+        QTest::newRow("by a few pixels") << 255 << 186 << true;
+        QTest::newRow("by one") << 186 << 186 << false;
+        QTest::newRow("narrower") << 180 << 186 << false;
+    }
+
+    void widenWindow() {
+        QFETCH(int, numerator);
+        QFETCH(int, denominator);
+        QFETCH(bool, widens);
+        const auto scaled = [&](int value) { return widens ? MulDiv(value, numerator, denominator) : value; };
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            const QSize before = window.size();
+            const QList<QWidget*> controls = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            QList<QRect> expected;
+            for (const QWidget* control : controls) {
+                const QRect geometry = control->geometry();
+                expected.append(QRect(scaled(geometry.x()), geometry.y(), scaled(geometry.width()), geometry.height()));
+            }
+            dialog.WidenWindow(numerator, denominator);
+            QCOMPARE(window.size(), QSize(scaled(before.width()), before.height()));
+            QCOMPARE(window.minimumSize(), window.maximumSize());  // still of fixed size
+            QCOMPARE(controls.size(), int(std::size(Items)));
+            for (qsizetype index = 0; index < controls.size(); ++index)
+                QCOMPARE(controls[index]->geometry(), expected[index]);
+        });
+    }
+
     void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }
 
     void textCrossesAsLocal8Bit() {

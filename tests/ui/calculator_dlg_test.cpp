@@ -7,14 +7,21 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
+#include <cstring>
+#include <string>
+
+#include "engine/six_words.h"
 #include "modal_script.h"
 #include "platform/cwinapp.h"
+#include "platform/dialog_units.h"
 #include "profile_fixture.h"
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
+#include "ui/widest_response.h"
 
 namespace {
 
@@ -48,13 +55,29 @@ void Type(QLineEdit* edit, const QString& text) {
     }
 }
 
+// The desktop fonts the window is measured in: Qt's fallback at the sizes
+// desktops set.
+void AddDesktopFontRows() {
+    QTest::addColumn<int>("pointSize");
+    QTest::newRow("DejaVu Sans 9") << 9;
+    QTest::newRow("DejaVu Sans 10") << 10;
+    QTest::newRow("DejaVu Sans 11") << 11;
+}
+
+QFont DesktopFont(int pointSize) { return QFont(QStringLiteral("DejaVu Sans"), pointSize); }
+
 }  // namespace
 
 class CalculatorDlgTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { theTestApp.SetProfileName("zorvan.ini"); }
+    void initTestCase() {
+        theTestApp.SetProfileName("zorvan.ini");
+        m_applicationFont = QApplication::font();
+    }
+
+    void cleanup() { QApplication::setFont(m_applicationFont); }
 
     void init() {
         RemoveProfile();
@@ -352,6 +375,46 @@ private slots:
         });
     }
 
+    // Whichever words a response has, six of the widest word are at least
+    // as wide, measured as the field measures text: whole and in lower case.
+    void widestResponse_data() { AddDesktopFontRows(); }
+
+    void widestResponse() {
+        QFETCH(int, pointSize);
+        const QFontMetricsF metrics(DesktopFont(pointSize));
+        const QString widest = QString::fromStdString(WidestResponse(metrics));
+        QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(), qPrintable(widest));
+        const qreal widestWidth = metrics.horizontalAdvance(widest);
+        for (const char* cell : zorvan::SixWordDictionary) {
+            const QString word = QString::fromLatin1(cell, strnlen(cell, 4)).toLower();
+            QVERIFY2(metrics.horizontalAdvance(QStringList(6, word).join(u' ')) <= widestWidth, qPrintable(word));
+        }
+    }
+
+    // In the desktop's font the window widens until the widest response
+    // fits its field with not a pixel to spare, and keeps the template's
+    // proportions: the fields stay aligned and the window grows as the
+    // field does.
+    void everyResponseShowsWhole_data() { AddDesktopFontRows(); }
+
+    void everyResponseShowsWhole() {
+        QFETCH(int, pointSize);
+        QApplication::setFont(DesktopFont(pointSize));
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QLineEdit* response = Edit(dialog, IDC_RESPONSE);
+            const std::string widest = WidestResponse(QFontMetricsF(response->font()));
+            QCOMPARE(dialog.m_responseEdit.GetTextShortfall(widest.c_str()), 0);
+            for (const UINT id : {IDC_CHALLENGE, IDC_PASSWORD}) {
+                QCOMPARE(Edit(dialog, id)->x(), response->x());
+                QCOMPARE(Edit(dialog, id)->width(), response->width());
+            }
+            const DialogUnits units(QApplication::font());
+            QVERIFY(response->width() > units.ToPixelsX(106));
+            QCOMPARE(window.width(), MulDiv(units.ToPixelsX(156), response->width(), units.ToPixelsX(106)));
+        });
+    }
+
     void responseFieldIsReadOnlyAndLowerCase() {
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
@@ -362,6 +425,9 @@ private slots:
             QCOMPARE(response->text(), QStringLiteral("card sad mini"));
         });
     }
+
+private:
+    QFont m_applicationFont;
 };
 
 QTEST_MAIN(CalculatorDlgTest)
