@@ -34,9 +34,9 @@ build-fuzz: deps
 
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
 test: build build-sanitize build-fuzz
+	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
-	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
 
 fuzz: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
