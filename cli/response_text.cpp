@@ -1,5 +1,8 @@
 #include "cli/response_text.h"
 
+#include <algorithm>
+
+#include "engine/ascii_case.h"
 #include "engine/six_words.h"
 
 namespace zorvan::cli {
@@ -7,9 +10,7 @@ namespace zorvan::cli {
 std::string ResponseWords(const OtpKey& key) {
     char words[30];
     std::string text = EncodeSixWords(words, key);
-    for (char& letter : text) {
-        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
-    }
+    std::transform(text.begin(), text.end(), text.begin(), LowerCaseAscii);
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/ascii_case.h"
 #include "engine/key_crunch.h"
 #include "engine/six_words.h"
 
@@ -30,8 +31,7 @@ bool IsWord(std::string_view token, std::string_view lowerCaseWord) {
         return false;
     }
     for (std::size_t i = 0; i < token.size(); ++i) {
-        const char c = token[i] >= 'A' && token[i] <= 'Z' ? static_cast<char>(token[i] - 'A' + 'a') : token[i];
-        if (c != lowerCaseWord[i]) {
+        if (LowerCaseAscii(token[i]) != lowerCaseWord[i]) {
             return false;
         }
     }

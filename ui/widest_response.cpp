@@ -2,8 +2,10 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cstring>
 
+#include "engine/ascii_case.h"
 #include "engine/six_words.h"
 #include "platform/qt_text.h"
 
@@ -14,10 +16,7 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     qreal widestWidth = -1;
     for (const char* cell : zorvan::SixWordDictionary) {
         std::string word(cell, strnlen(cell, sizeof zorvan::SixWordDictionary[0]));
-        for (char& letter : word) {
-            if (letter >= 'A' && letter <= 'Z')  // the dictionary is ASCII; no locale's rules apply
-                letter = static_cast<char>(letter - 'A' + 'a');
-        }
+        std::transform(word.begin(), word.end(), word.begin(), zorvan::LowerCaseAscii);
         const qreal width = metrics.horizontalAdvance(ToQString(word.c_str()));
         if (width > widestWidth) {
             widestWidth = width;
