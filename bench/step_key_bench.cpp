@@ -60,8 +60,8 @@ void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
 }
 
 void ComputeResponse(benchmark::State& state, HashAlgorithm algorithm, int sequence) {
-    const std::string challenge = std::string(algorithm == zorvan::MD4 ? "otp-md4 " : "otp-md5 ") +
-                                  std::to_string(sequence) + " ke1234";
+    const std::string challenge =
+        std::string(algorithm == zorvan::MD4 ? "otp-md4 " : "otp-md5 ") + std::to_string(sequence) + " ke1234";
     for (auto _ : state) {
         zorvan::ComputeResult result = zorvan::ComputeResponse(challenge.c_str(), "a pass phrase", algorithm, true);
         benchmark::DoNotOptimize(result);
@@ -85,7 +85,8 @@ public:
             const std::string& name = run.run_name.function_name;
             const std::string kind = name.substr(0, name.find('/'));
             const std::string digest = name.substr(kind.size()) + run.aggregate_name;
-            const double nanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double nanoseconds =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (kind == "OpenSslBlock") {
                 blockNanoseconds_[digest] = nanoseconds / kBlocksPerBuffer;
                 run.counters["ns_per_block"] = blockNanoseconds_[digest];
@@ -123,9 +124,9 @@ int main(int argc, char** argv) {
     }
     for (HashAlgorithm algorithm : {zorvan::MD5, zorvan::MD4}) {
         for (int sequence : {1, 499, 100000}) {
-            benchmark::RegisterBenchmark(("ComputeResponse/" + std::string(Name(algorithm)) + "/" +
-                                          std::to_string(sequence)).c_str(),
-                                         ComputeResponse, algorithm, sequence)
+            benchmark::RegisterBenchmark(
+                ("ComputeResponse/" + std::string(Name(algorithm)) + "/" + std::to_string(sequence)).c_str(),
+                ComputeResponse, algorithm, sequence)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

@@ -11,14 +11,17 @@ namespace {
 // sequence number mean the same as the largest, so they saturate there.
 std::optional<std::int32_t> ParseCount(std::string_view text) {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     std::int32_t value = 0;
     for (const char digit : text) {
-        if (digit < '0' || digit > '9') return std::nullopt;
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
         const int units = digit - '0';
         value = value > (largest - units) / 10 ? largest : value * 10 + units;
     }
-    if (value < 1) return std::nullopt;
+    if (value < 1)
+        return std::nullopt;
     return value;
 }
 
@@ -40,7 +43,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
         const std::string_view argument = arguments[i];
         const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
         if (!isOption) {
-            if (haveChallenge) command.challenge += ' ';
+            if (haveChallenge)
+                command.challenge += ' ';
             command.challenge += argument;
             haveChallenge = true;
             continue;
@@ -60,7 +64,8 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
         } else if (argument == "--version") {
             return Action(CommandAction::ShowVersion);
         } else if (argument == "-n" || argument == "--count") {
-            if (i + 1 == arguments.size()) return Action(CommandAction::UsageError);
+            if (i + 1 == arguments.size())
+                return Action(CommandAction::UsageError);
             countText = arguments[++i];
         } else if (argument.starts_with("--count=")) {
             countText = argument.substr(std::string_view("--count=").size());
@@ -72,12 +77,14 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
 
         if (countText) {
             const std::optional<std::int32_t> count = ParseCount(*countText);
-            if (!count) return Action(CommandAction::UsageError);
+            if (!count)
+                return Action(CommandAction::UsageError);
             command.count = *count;
         }
     }
 
-    if (!haveChallenge) return Action(CommandAction::UsageError);
+    if (!haveChallenge)
+        return Action(CommandAction::UsageError);
     return command;
 }
 

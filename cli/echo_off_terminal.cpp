@@ -21,7 +21,8 @@ struct sigaction g_previous[std::size(HandledSignals)];
 sigset_t HandledSet() {
     sigset_t set;
     sigemptyset(&set);
-    for (const int signal : HandledSignals) sigaddset(&set, signal);
+    for (const int signal : HandledSignals)
+        sigaddset(&set, signal);
     return set;
 }
 
@@ -72,7 +73,8 @@ void WithSignalsBlocked(Change change) {
 }  // namespace
 
 EchoOffTerminal::EchoOffTerminal(int fd) {
-    if (tcgetattr(fd, &g_saved) != 0) return;
+    if (tcgetattr(fd, &g_saved) != 0)
+        return;
     g_terminal = fd;
     g_echoOff = g_saved;
     g_echoOff.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL);
@@ -89,7 +91,8 @@ EchoOffTerminal::EchoOffTerminal(int fd) {
 }
 
 EchoOffTerminal::~EchoOffTerminal() {
-    if (!m_active) return;
+    if (!m_active)
+        return;
     WithSignalsBlocked([&] {
         tcsetattr(g_terminal, TCSADRAIN, &g_saved);
         RestoreHandlers();
@@ -100,7 +103,8 @@ void EchoOffTerminal::InstallHandlers() {
     for (std::size_t i = 0; i < std::size(HandledSignals); ++i) {
         const int signal = HandledSignals[i];
         sigaction(signal, nullptr, &g_previous[i]);
-        if (g_previous[i].sa_handler == SIG_IGN) continue;
+        if (g_previous[i].sa_handler == SIG_IGN)
+            continue;
 
         struct sigaction action = {};
         action.sa_mask = HandledSet();

@@ -49,7 +49,8 @@ int Fail(const char* message) {
 
 // Output that never reached its file is a failure, not a success.
 int FinishOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail("Cannot write the output.");
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Fail("Cannot write the output.");
     return ExitSuccess;
 }
 
@@ -60,13 +61,15 @@ void PrintLine(const std::string& line) {
 
 int Compute(const CommandLine& command) {
     ChallengeFields fields;
-    if (!ParseChallenge(command.challenge.c_str(), fields)) return Fail(InvalidChallengeMessage);
+    if (!ParseChallenge(command.challenge.c_str(), fields))
+        return Fail(InvalidChallengeMessage);
     const HashAlgorithm algorithm = fields.algorithm == AlgorithmUnspecified ? command.preferred : fields.algorithm;
 
     OtpKey crunched{};
     {
         SecretText passPhrase;
-        if (!ReadPassPhrase(STDIN_FILENO, passPhrase)) return Fail("Cannot read the pass phrase.");
+        if (!ReadPassPhrase(STDIN_FILENO, passPhrase))
+            return Fail("Cannot read the pass phrase.");
         if (CrunchKey(algorithm, crunched, fields.seed.c_str(), passPhrase.Text()) != 0) {
             return Fail(KeyCrunchFailedMessage);
         }
@@ -82,7 +85,8 @@ int Compute(const CommandLine& command) {
             PrintLine(NumberedResponse(chain.lowest + static_cast<std::int32_t>(i), chain.keys[i]));
         }
     }
-    if (command.next) PrintLine(FormatChallenge(algorithm, fields.sequence - 1, fields.seed));
+    if (command.next)
+        PrintLine(FormatChallenge(algorithm, fields.sequence - 1, fields.seed));
     return FinishOutput();
 }
 
@@ -92,23 +96,23 @@ int main(int argc, char** argv) {
     const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     const CommandLine command = ParseCommandLine(arguments.empty() ? arguments : arguments.subspan(1));
     switch (command.action) {
-        case CommandAction::UsageError:
-            std::fputs(UsageLine, stderr);
-            return ExitUsage;
-        case CommandAction::ShowHelp:
-            std::fputs(UsageLine, stdout);
-            std::fputs(HelpText, stdout);
-            return FinishOutput();
-        case CommandAction::ShowVersion:
-            std::puts("zorvan-cli " ZORVAN_VERSION);
-            return FinishOutput();
-        case CommandAction::Compute:
-            try {
-                return Compute(command);
-            } catch (const std::bad_alloc&) {
-                // The engine reports a lack of memory for the key crunch this way too.
-                return Fail(KeyCrunchFailedMessage);
-            }
+    case CommandAction::UsageError:
+        std::fputs(UsageLine, stderr);
+        return ExitUsage;
+    case CommandAction::ShowHelp:
+        std::fputs(UsageLine, stdout);
+        std::fputs(HelpText, stdout);
+        return FinishOutput();
+    case CommandAction::ShowVersion:
+        std::puts("zorvan-cli " ZORVAN_VERSION);
+        return FinishOutput();
+    case CommandAction::Compute:
+        try {
+            return Compute(command);
+        } catch (const std::bad_alloc&) {
+            // The engine reports a lack of memory for the key crunch this way too.
+            return Fail(KeyCrunchFailedMessage);
+        }
     }
     return ExitUsage;
 }

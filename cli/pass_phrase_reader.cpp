@@ -17,12 +17,16 @@ bool ReadLine(int fd, SecretText& line) {
     char byte = 0;
     for (;;) {
         const ssize_t got = read(fd, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0 || byte == '\n') break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0 || byte == '\n')
+            break;
         line.Append(byte);
     }
-    if (byte == '\n' && line.EndsWith('\r')) line.RemoveLast();
+    if (byte == '\n' && line.EndsWith('\r'))
+        line.RemoveLast();
     SecureWipe(&byte, sizeof byte);
     return true;
 }
@@ -30,10 +34,12 @@ bool ReadLine(int fd, SecretText& line) {
 }  // namespace
 
 bool ReadPassPhrase(int fd, SecretText& passPhrase) {
-    if (!isatty(fd)) return ReadLine(fd, passPhrase);
+    if (!isatty(fd))
+        return ReadLine(fd, passPhrase);
 
     const EchoOffTerminal echoOff(fd);
-    if (!echoOff.Active()) return false;
+    if (!echoOff.Active())
+        return false;
     std::fputs(PassPhrasePrompt, stderr);
     const bool read = ReadLine(fd, passPhrase);
     // The Enter key was not echoed either.

@@ -9,8 +9,8 @@ namespace zorvan::cli {
 
 // Consecutive keys of one chain of one-way steps.
 struct ResponseChain {
-    std::int32_t lowest = 0;    // the sequence number of keys.front()
-    std::vector<OtpKey> keys;   // keys[i] belongs to sequence number lowest + i
+    std::int32_t lowest = 0;   // the sequence number of keys.front()
+    std::vector<OtpKey> keys;  // keys[i] belongs to sequence number lowest + i
 };
 
 // Steps `key`, the key the key crunch gave, `highest` times and keeps the
@@ -18,7 +18,6 @@ struct ResponseChain {
 // Each key is what a computation of its sequence number on its own would
 // encode. `highest` and `count` are at least 1. Throws std::bad_alloc when
 // the kept keys do not fit in memory.
-ResponseChain WalkResponseChain(OtpKey key, HashAlgorithm algorithm, std::int32_t highest,
-                                std::int32_t count);
+ResponseChain WalkResponseChain(OtpKey key, HashAlgorithm algorithm, std::int32_t highest, std::int32_t count);
 
 }  // namespace zorvan::cli

@@ -13,7 +13,8 @@ void SecretText::Append(char byte) {
         const std::size_t capacity = m_capacity == 0 ? 128 : m_capacity * 2;
         char* data = new char[capacity];
         const std::size_t size = m_size;
-        if (m_data != nullptr) std::memcpy(data, m_data, size);
+        if (m_data != nullptr)
+            std::memcpy(data, m_data, size);
         Clear();
         m_data = data;
         m_size = size;
@@ -24,7 +25,8 @@ void SecretText::Append(char byte) {
 }
 
 void SecretText::RemoveLast() {
-    if (m_size == 0) return;
+    if (m_size == 0)
+        return;
     m_data[--m_size] = '\0';
 }
 

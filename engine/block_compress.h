@@ -95,9 +95,8 @@ inline std::uint32_t EarlySum(std::uint32_t word, std::uint32_t constant, const 
 template <typename Rounds, typename Block>
 inline ChainingValue Compress(const ChainingValue& state, const Block& block) {
     ChainingValue v = state;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (Rounds::template Step<I>(v, block), ...);
-    }(std::make_index_sequence<Rounds::kSteps>());
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (Rounds::template Step<I>(v, block), ...); }
+    (std::make_index_sequence<Rounds::kSteps>());
     for (int i = 0; i < 4; ++i) {
         v[i] += state[i];
     }

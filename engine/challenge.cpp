@@ -125,8 +125,7 @@ std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, cons
     return std::string(algorithm == MD4 ? "otp-md4 " : "otp-md5 ") + std::to_string(sequence) + ' ' + seed;
 }
 
-ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred,
-                              bool decrement) {
+ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred, bool decrement) {
     ComputeResult result;
     try {
         Compute(result, challenge, passPhrase, preferred, decrement);

@@ -23,13 +23,13 @@ inline constexpr const char* ErrorCaption = "Error";
 
 struct ComputeResult {
     ComputeStatus status = ComputeStatus::InvalidChallenge;
-    std::string message;             // empty for Ok
+    std::string message;                             // empty for Ok
     HashAlgorithm algorithm = AlgorithmUnspecified;  // unset for InvalidChallenge
-    std::int32_t sequence = 0;       // unset for InvalidChallenge
-    std::string seed;                // unset for InvalidChallenge
-    std::string challenge;           // Ok only: the text for the challenge field
-    bool rewritten = false;          // Ok only: challenge has the sequence lowered by one
-    std::string response;            // Ok only: six upper-case words
+    std::int32_t sequence = 0;                       // unset for InvalidChallenge
+    std::string seed;                                // unset for InvalidChallenge
+    std::string challenge;                           // Ok only: the text for the challenge field
+    bool rewritten = false;                          // Ok only: challenge has the sequence lowered by one
+    std::string response;                            // Ok only: six upper-case words
 };
 
 // True when `text` (NUL-terminated) is an accepted challenge; `fields` then
@@ -44,7 +44,6 @@ std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, cons
 // named algorithm (or `preferred` when it names none), rewrites the challenge
 // with the sequence lowered by one when `decrement` is set, steps the key
 // sequence times and encodes it as six words. Never throws.
-ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred,
-                              bool decrement);
+ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred, bool decrement);
 
 }  // namespace zorvan

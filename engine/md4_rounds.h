@@ -20,9 +20,12 @@ constexpr int kThirdRoundOrder[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3,
 constexpr int MessageIndex(int step) {
     const int j = step % 16;
     switch (step / 16) {
-        case 0: return j;
-        case 1: return (j % 4) * 4 + j / 4;
-        default: return kThirdRoundOrder[j];
+    case 0:
+        return j;
+    case 1:
+        return (j % 4) * 4 + j / 4;
+    default:
+        return kThirdRoundOrder[j];
     }
 }
 

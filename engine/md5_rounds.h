@@ -25,10 +25,14 @@ constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23},
 // The message word that step `step` adds.
 constexpr int MessageIndex(int step) {
     switch (step / 16) {
-        case 0: return step;
-        case 1: return (5 * step + 1) % 16;
-        case 2: return (3 * step + 5) % 16;
-        default: return (7 * step) % 16;
+    case 0:
+        return step;
+    case 1:
+        return (5 * step + 1) % 16;
+    case 2:
+        return (3 * step + 5) % 16;
+    default:
+        return (7 * step) % 16;
     }
 }
 

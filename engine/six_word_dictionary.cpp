@@ -6,6 +6,8 @@ namespace zorvan {
 // entry for entry. Entries 0 to 570 are the words of one to three letters,
 // NUL-padded; entries 571 to 2047 are the four-letter words, which fill their
 // cells and so are written as characters, not as literals with a terminator.
+// Twelve words a line, as the table is laid out in print.
+// clang-format off
 const char SixWordDictionary[2048][4] = {
     "A", "ABE", "ACE", "ACT", "AD", "ADA", "ADD", "AGO", "AID", "AIM", "AIR", "ALL",
     "ALP", "AM", "AMY", "AN", "ANA", "AND", "ANN", "ANT", "ANY", "APE", "APS", "APT",
@@ -303,5 +305,6 @@ const char SixWordDictionary[2048][4] = {
     {'Y','A','W','L'}, {'Y','A','W','N'}, {'Y','E','A','H'}, {'Y','E','A','R'}, {'Y','E','L','L'}, {'Y','O','G','A'},
     {'Y','O','K','E'},
 };
+// clang-format on
 
 }  // namespace zorvan

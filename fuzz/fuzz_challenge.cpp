@@ -45,9 +45,11 @@ std::vector<std::string_view> SpaceSeparatedTokens(std::string_view text) {
     std::size_t at = 0;
     while (tokens.size() < 3) {
         at = text.find_first_not_of(' ', at);
-        if (at == std::string_view::npos) break;
+        if (at == std::string_view::npos)
+            break;
         std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
+        if (end == std::string_view::npos)
+            end = text.size();
         tokens.push_back(text.substr(at, end - at));
         at = end;
     }
@@ -55,11 +57,14 @@ std::vector<std::string_view> SpaceSeparatedTokens(std::string_view text) {
 }
 
 bool IsAlgorithmWord(std::string_view token, std::string_view word) {
-    if (token.size() != word.size()) return false;
+    if (token.size() != word.size())
+        return false;
     for (std::size_t i = 0; i < token.size(); ++i) {
         char c = token[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
     }
     return true;
 }
@@ -67,13 +72,16 @@ bool IsAlgorithmWord(std::string_view token, std::string_view word) {
 // Leading 0x09 to 0x0D skipped, one sign, decimal digits accumulated modulo 2^32.
 std::int32_t SequenceNumber(std::string_view token) {
     std::size_t i = 0;
-    while (i < token.size() && token[i] >= 0x09 && token[i] <= 0x0D) ++i;
+    while (i < token.size() && token[i] >= 0x09 && token[i] <= 0x0D)
+        ++i;
     bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+        negative = token[i++] == '-';
     std::uint32_t value = 0;
     for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i)
         value = value * 10 + static_cast<std::uint32_t>(token[i] - '0');
-    if (negative) value = 0u - value;
+    if (negative)
+        value = 0u - value;
     return static_cast<std::int32_t>(value);
 }
 
@@ -81,9 +89,12 @@ Reading ReadChallenge(std::string_view text) {
     Reading reading;
     std::vector<std::string_view> tokens = SpaceSeparatedTokens(text);
     std::size_t next = 0;
-    if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md4")) reading.algorithm = MD4, next = 1;
-    else if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md5")) reading.algorithm = MD5, next = 1;
-    if (tokens.size() < next + 2) return reading;
+    if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md4"))
+        reading.algorithm = MD4, next = 1;
+    else if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md5"))
+        reading.algorithm = MD5, next = 1;
+    if (tokens.size() < next + 2)
+        return reading;
     reading.sequence = SequenceNumber(tokens[next]);
     reading.seed = std::string(tokens[next + 1]);
     reading.accepted = reading.sequence >= 1;
@@ -93,22 +104,26 @@ Reading ReadChallenge(std::string_view text) {
 bool IsDictionaryWord(std::string_view word) {
     static const std::unordered_set<std::string_view> words = [] {
         std::unordered_set<std::string_view> all;
-        for (const auto& cell : SixWordDictionary) all.emplace(cell, strnlen(cell, sizeof cell));
+        for (const auto& cell : SixWordDictionary)
+            all.emplace(cell, strnlen(cell, sizeof cell));
         return all;
     }();
     return words.count(word) == 1;
 }
 
 bool IsSixWordResponse(std::string_view response) {
-    if (response.size() > 29) return false;
+    if (response.size() > 29)
+        return false;
     std::size_t count = 0;
     std::size_t at = 0;
     for (;;) {
         std::size_t end = response.find(' ', at);
         std::string_view word = response.substr(at, end == std::string_view::npos ? end : end - at);
-        if (!IsDictionaryWord(word)) return false;  // an empty word included
+        if (!IsDictionaryWord(word))
+            return false;  // an empty word included
         ++count;
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         at = end + 1;
     }
     return count == 6;
@@ -125,8 +140,8 @@ std::unique_ptr<char[]> ExactCopy(std::string_view text) {
 
 // The text the computation puts in the challenge field after `sequence`
 // steps must be the next login's challenge.
-void CheckRewrite(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed,
-                  const std::string& rewritten, std::string_view input) {
+void CheckRewrite(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed, const std::string& rewritten,
+                  std::string_view input) {
     FUZZ_CHECK(rewritten == FormatChallenge(algorithm, sequence - 1, seed), input);
     ChallengeFields next;
     const bool accepted = ParseChallenge(rewritten.c_str(), next);
@@ -198,8 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // However the challenge was written, the response depends on its three
     // fields alone: the same challenge in its plain form gives the same words.
     const std::string plain = FormatChallenge(used, fields.sequence, fields.seed);
-    FUZZ_CHECK(ComputeResponse(plain.c_str(), phrase.get(), preferred, decrement).response == result.response,
-               input);
+    FUZZ_CHECK(ComputeResponse(plain.c_str(), phrase.get(), preferred, decrement).response == result.response, input);
 
     if (decrement) {
         FUZZ_CHECK(result.rewritten, input);

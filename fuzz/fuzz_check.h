@@ -7,8 +7,7 @@
 // A broken invariant ends the run like a crash, so libFuzzer keeps the input
 // that broke it. `input` is printed with every byte outside printable ASCII
 // escaped, since that is where the interesting cases hide.
-[[noreturn]] inline void FailInvariant(const char* condition, const char* file, int line,
-                                       std::string_view input) {
+[[noreturn]] inline void FailInvariant(const char* condition, const char* file, int line, std::string_view input) {
     std::fprintf(stderr, "%s:%d: broken invariant: %s\ninput: \"", file, line, condition);
     for (unsigned char byte : input) {
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
@@ -20,7 +19,8 @@
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, input)                                   \
-    do {                                                               \
-        if (!(condition)) FailInvariant(#condition, __FILE__, __LINE__, (input)); \
+#define FUZZ_CHECK(condition, input)                                \
+    do {                                                            \
+        if (!(condition))                                           \
+            FailInvariant(#condition, __FILE__, __LINE__, (input)); \
     } while (false)

@@ -42,7 +42,8 @@ constexpr std::string_view Blanks = " \t";
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos) return {};
+    if (first == std::string_view::npos)
+        return {};
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
@@ -51,7 +52,8 @@ std::vector<std::string_view> Lines(std::string_view file) {
     while (!file.empty()) {
         const std::size_t end = file.find('\n');
         std::string_view line = file.substr(0, end);
-        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         lines.push_back(line);
         file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
     }
@@ -59,19 +61,23 @@ std::vector<std::string_view> Lines(std::string_view file) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
     }
     return true;
 }
 
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trimmed(line);
-    if (line.empty() || line.front() != '[') return std::nullopt;
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
     const std::size_t close = line.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
+    if (close == std::string_view::npos)
+        return std::nullopt;
     return Trimmed(line.substr(1, close - 1));
 }
 
@@ -82,9 +88,11 @@ struct KeyLine {
 
 std::optional<KeyLine> KeyAndValue(std::string_view line) {
     const std::string_view trimmed = Trimmed(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') return std::nullopt;
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[')
+        return std::nullopt;
     const std::size_t equals = trimmed.find('=');
-    if (equals == std::string_view::npos) return std::nullopt;
+    if (equals == std::string_view::npos)
+        return std::nullopt;
     return KeyLine{Trimmed(trimmed.substr(0, equals)), Trimmed(trimmed.substr(equals + 1))};
 }
 
@@ -102,12 +110,16 @@ std::vector<Section> Sections(std::string_view file) {
         if (auto name = SectionName(line)) {
             current = nullptr;
             bool seen = false;
-            for (const Section& section : sections) seen = seen || SameName(section.name, *name);
-            if (!seen) current = &sections.emplace_back(Section{*name, {}});
+            for (const Section& section : sections)
+                seen = seen || SameName(section.name, *name);
+            if (!seen)
+                current = &sections.emplace_back(Section{*name, {}});
         } else if (auto keyLine = KeyAndValue(line); keyLine && current) {
             bool seen = false;
-            for (const KeyLine& known : current->keys) seen = seen || SameName(known.key, keyLine->key);
-            if (!seen) current->keys.push_back(*keyLine);
+            for (const KeyLine& known : current->keys)
+                seen = seen || SameName(known.key, keyLine->key);
+            if (!seen)
+                current->keys.push_back(*keyLine);
         }
     }
     return sections;
@@ -116,9 +128,11 @@ std::vector<Section> Sections(std::string_view file) {
 std::optional<std::string_view> ValueIn(const std::vector<Section>& sections, std::string_view section,
                                         std::string_view key) {
     for (const Section& candidate : sections) {
-        if (!SameName(candidate.name, section)) continue;
+        if (!SameName(candidate.name, section))
+            continue;
         for (const KeyLine& line : candidate.keys)
-            if (SameName(line.key, key)) return line.value;
+            if (SameName(line.key, key))
+                return line.value;
         return std::nullopt;
     }
     return std::nullopt;
@@ -132,18 +146,18 @@ constexpr std::int32_t MissingInt = -123456789;
 constexpr std::uint32_t StoreBufferSize = 260;  // what the settings store reads with
 
 struct Reads {
-    std::string full;     // with a buffer larger than the file
-    std::string store;    // with the store's buffer
+    std::string full;   // with a buffer larger than the file
+    std::string store;  // with the store's buffer
     std::int32_t number;
 
     bool operator==(const Reads&) const = default;
 };
 
-Reads ReadKey(const std::string& file, const std::string& section, const std::string& key,
-              std::size_t fullSize, std::string_view input) {
+Reads ReadKey(const std::string& file, const std::string& section, const std::string& key, std::size_t fullSize,
+              std::string_view input) {
     Reads reads;
-    for (auto [size, into] : {std::pair{static_cast<std::uint32_t>(fullSize), &reads.full},
-                              std::pair{StoreBufferSize, &reads.store}}) {
+    for (auto [size, into] :
+         {std::pair{static_cast<std::uint32_t>(fullSize), &reads.full}, std::pair{StoreBufferSize, &reads.store}}) {
         // Exactly the size the call is told, so that the sanitizer sees a
         // write past it; filled so that a missing terminator shows.
         const auto buffer = std::make_unique<char[]>(size);
@@ -172,7 +186,8 @@ void WriteFile(const std::string& path, std::string_view contents) {
 const std::string& ProfilePath() {
     static const std::string path = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zorvan-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
         static const std::filesystem::path directory = pattern;
         std::atexit([] { std::filesystem::remove_all(directory); });
         return pattern + "/zorvan.ini";
@@ -190,9 +205,7 @@ std::optional<std::int32_t> WrittenInteger(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-bool HasLineEnd(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 struct Name {
     std::string section;
@@ -200,16 +213,14 @@ struct Name {
 };
 
 // A name the C interface can take: not empty, and no NUL inside.
-bool IsPassableName(std::string_view name) {
-    return !name.empty() && name.find('\0') == std::string_view::npos;
-}
+bool IsPassableName(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
 
 // The names the settings store uses, some of them in other letter case, and
 // every name the file holds.
 std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
     std::vector<Name> names;
-    for (const char* key : {"X", "Y", "AutoPaste", "AutoCopy", "AutoDecrement", "AutoClear", "Algorithm",
-                            "Challenge", "challenge", "Fresh"})
+    for (const char* key : {"X", "Y", "AutoPaste", "AutoCopy", "AutoDecrement", "AutoClear", "Algorithm", "Challenge",
+                            "challenge", "Fresh"})
         names.push_back({"Defaults", key});
     names.push_back({"DEFAULTS", "AUTOPASTE"});
     names.push_back({"Fresh", "Challenge"});
@@ -229,9 +240,11 @@ void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after,
     for (const Section& section : Sections(before))
         sectionWasThere = sectionWasThere || SameName(section.name, written.section);
     const std::vector<std::string_view> old = Lines(before), now = Lines(after);
-    if (old == now) return;  // the key already had this value
+    if (old == now)
+        return;  // the key already had this value
     std::size_t prefix = 0;
-    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix]) ++prefix;
+    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix])
+        ++prefix;
     std::size_t suffix = 0;
     while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
            old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
@@ -245,7 +258,8 @@ void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after,
     }
     int keyLines = 0;
     for (std::size_t i = prefix; i < now.size() - suffix; ++i) {
-        if (Trimmed(now[i]).empty()) continue;
+        if (Trimmed(now[i]).empty())
+            continue;
         if (auto section = SectionName(now[i]); section && !sectionWasThere) {
             FUZZ_CHECK(SameName(*section, written.section), input);
             continue;
@@ -270,7 +284,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<Section> sections = Sections(contents);
     std::vector<Name> names = NamesToRead(sections);
-    if (names.size() > 64) names.resize(64);  // enough to see damage, few enough to stay fast
+    if (names.size() > 64)
+        names.resize(64);  // enough to see damage, few enough to stay fast
 
     // The section and key to write, from the choice bytes: a name the store
     // uses, a new one or one the file holds; the value is the rest.
@@ -282,11 +297,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t fullSize = size + 64;  // more than any value or default can take
     std::vector<Reads> before;
-    for (const Name& name : names) before.push_back(ReadKey(path, name.section, name.key, fullSize, input));
+    for (const Name& name : names)
+        before.push_back(ReadKey(path, name.section, name.key, fullSize, input));
     FUZZ_CHECK(FileContents(path) == contents, input);
 
-    const bool ok = WritePrivateProfileStringA(written.section.c_str(), written.key.c_str(), value.c_str(),
-                                               path.c_str());
+    const bool ok =
+        WritePrivateProfileStringA(written.section.c_str(), written.key.c_str(), value.c_str(), path.c_str());
     const std::string after = FileContents(path);
     if (!ok) {
         // Only a text with a line end cannot be one key line; every other
@@ -308,7 +324,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(now.full == expected, input);
         FUZZ_CHECK(now.store == expected.substr(0, StoreBufferSize - 1), input);
-        if (const auto number = WrittenInteger(expected)) FUZZ_CHECK(now.number == *number, input);
+        if (const auto number = WrittenInteger(expected))
+            FUZZ_CHECK(now.number == *number, input);
     }
     return 0;
 }

@@ -21,9 +21,7 @@ namespace {
 using namespace zorvan;
 
 // Bit `position` of `bytes`, bit 0 being the most significant bit of bytes[0].
-unsigned Bit(const std::uint8_t* bytes, int position) {
-    return (bytes[position / 8] >> (7 - position % 8)) & 1u;
-}
+unsigned Bit(const std::uint8_t* bytes, int position) { return (bytes[position / 8] >> (7 - position % 8)) & 1u; }
 
 std::uint32_t BitsOneByOne(const std::uint8_t* bytes, int start, int length) {
     std::uint32_t value = 0;
@@ -36,9 +34,11 @@ std::uint32_t BitsOneByOne(const std::uint8_t* bytes, int start, int length) {
 // cut into six 11-bit dictionary indexes.
 std::string SixWordsOneBitAtATime(const OtpKey& key) {
     unsigned bits[66];
-    for (int position = 0; position < 64; ++position) bits[position] = Bit(key.data(), position);
+    for (int position = 0; position < 64; ++position)
+        bits[position] = Bit(key.data(), position);
     unsigned sum = 0;
-    for (int position = 0; position < 64; position += 2) sum += bits[position] * 2 + bits[position + 1];
+    for (int position = 0; position < 64; position += 2)
+        sum += bits[position] * 2 + bits[position + 1];
     bits[64] = (sum >> 1) & 1u;
     bits[65] = sum & 1u;
 
@@ -48,7 +48,8 @@ std::string SixWordsOneBitAtATime(const OtpKey& key) {
         for (int position = word * 11; position < word * 11 + 11; ++position)
             index = index * 2 + bits[position];
         const char* cell = SixWordDictionary[index];
-        if (word > 0) words += ' ';
+        if (word > 0)
+            words += ' ';
         words.append(cell, strnlen(cell, 4));
     }
     return words;

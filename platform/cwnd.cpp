@@ -1,7 +1,7 @@
 #include "platform/cwnd.h"
 
-#include <QGuiApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStyle>
@@ -39,9 +39,9 @@ void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int c
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-    const QMessageBox::Icon icon = (type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning
+    const QMessageBox::Icon icon = (type & MB_ICONMASK) == MB_ICONEXCLAMATION   ? QMessageBox::Warning
                                    : (type & MB_ICONMASK) == MB_ICONINFORMATION ? QMessageBox::Information
-                                                                                 : QMessageBox::NoIcon;
+                                                                                : QMessageBox::NoIcon;
     QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, m_pWidget);
     // Over a message box the pointer is the box's own, as on any window
     // that does not set one: a wait cursor set for the owner steps aside.

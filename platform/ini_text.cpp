@@ -17,9 +17,7 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) {
@@ -92,8 +90,7 @@ bool IsKey(const IniLine& line, std::string_view key) {
 
 }  // namespace
 
-std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
-                                             std::string_view key) {
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section, std::string_view key) {
     const std::string_view wantedSection = Trim(section);
     const std::string_view wantedKey = Trim(key);
     bool inSection = false;
@@ -115,13 +112,11 @@ std::optional<std::string_view> FindIniValue(std::string_view text, std::string_
 bool IsWritableIniEntry(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view keyName = Trim(key);
     return section.find_first_of("\r\n]") == std::string_view::npos &&
-           key.find_first_of("\r\n=") == std::string_view::npos && !keyName.empty() &&
-           keyName.front() != '[' && keyName.front() != ';' &&
-           value.find_first_of("\r\n") == std::string_view::npos;
+           key.find_first_of("\r\n=") == std::string_view::npos && !keyName.empty() && keyName.front() != '[' &&
+           keyName.front() != ';' && value.find_first_of("\r\n") == std::string_view::npos;
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value) {
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view wantedSection = Trim(section);
     const std::string_view wantedKey = Trim(key);
 

@@ -14,8 +14,7 @@ namespace zorvan {
 
 // The value of `key` in the first section named `section`, without the
 // blanks around it; nothing when the section or the key is missing.
-std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section,
-                                             std::string_view key);
+std::optional<std::string_view> FindIniValue(std::string_view text, std::string_view section, std::string_view key);
 
 // Whether the names and the value can be written as one key line that reads
 // back as the same key: no line ends anywhere, no "]" in the section name, no
@@ -28,7 +27,6 @@ bool IsWritableIniEntry(std::string_view section, std::string_view key, std::str
 // section's last key, else the section added at the end. Every other line is
 // kept, in its order; every line of the result ends in LF. Expects an entry
 // that IsWritableIniEntry accepts.
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key,
-                        std::string_view value);
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace zorvan

@@ -58,22 +58,21 @@ std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::in
     return value ? ParseProfileInt(*value).value_or(defaultValue) : defaultValue;
 }
 
-std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                                       char* buffer, std::uint32_t size, const char* fileName) {
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                       std::uint32_t size, const char* fileName) {
     if (buffer == nullptr || size == 0) {
         return 0;
     }
     const std::optional<std::string> value = FindProfileValue(section, key, fileName);
-    const std::string_view text = value ? std::string_view(*value)
-                                        : std::string_view(defaultValue != nullptr ? defaultValue : "");
+    const std::string_view text =
+        value ? std::string_view(*value) : std::string_view(defaultValue != nullptr ? defaultValue : "");
     const std::size_t copied = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = '\0';
     return static_cast<std::uint32_t>(copied);
 }
 
-bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName) {
     // A value with a line end would turn into lines of its own (a forged key
     // or section) and never read back; such a write fails instead.
     if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr ||

@@ -16,13 +16,12 @@ std::int32_t GetPrivateProfileIntA(const char* section, const char* key, std::in
 // Copies the key's value (or `defaultValue` when the file, the section or the
 // key is missing) into `buffer`, cut to size - 1 bytes and NUL-terminated.
 // Returns the number of bytes copied, without the terminator.
-std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue,
-                                       char* buffer, std::uint32_t size, const char* fileName);
+std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, const char* defaultValue, char* buffer,
+                                       std::uint32_t size, const char* fileName);
 
 // Sets the key's value, adding the key, the section or the file as needed.
 // The file is replaced atomically: on failure it is left exactly as it was.
-bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName);
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
 
 // The running executable's full path, cut to size - 1 bytes and
 // NUL-terminated. Returns the number of bytes copied, 0 on failure.

@@ -10,9 +10,7 @@
 namespace zorvan {
 namespace {
 
-bool IsPathName(const std::string& fileName) {
-    return fileName.find('/') != std::string::npos;
-}
+bool IsPathName(const std::string& fileName) { return fileName.find('/') != std::string::npos; }
 
 std::string HomeDirectory() {
     const char* home = std::getenv("HOME");

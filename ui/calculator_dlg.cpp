@@ -89,8 +89,8 @@ void CCalculatorDlg::OnCompute() {
     CString challenge;
     m_challengeEdit.GetWindowText(challenge);
 
-    const zorvan::ComputeResult result = zorvan::ComputeResponse(
-        challenge, m_password, m_bUseMd5 ? zorvan::MD5 : zorvan::MD4, m_bAutoDecrement != 0);
+    const zorvan::ComputeResult result =
+        zorvan::ComputeResponse(challenge, m_password, m_bUseMd5 ? zorvan::MD5 : zorvan::MD4, m_bAutoDecrement != 0);
 
     if (result.status != zorvan::ComputeStatus::Ok) {
         MessageBox(result.message.c_str(), zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);

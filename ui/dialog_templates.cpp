@@ -2,6 +2,8 @@
 
 #include "ui/resource.h"
 
+// The templates are tables, one control a line, as a resource script lays them out.
+// clang-format off
 namespace {
 
 constexpr DWORD Control = WS_CHILD | WS_VISIBLE;
@@ -48,3 +50,4 @@ const DialogTemplate OptionsTemplate = {
     IDD_OPTIONS, "Zorvan Options", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
     "MS Sans Serif", 8, 10, 10, 150, 142, OptionsItems,
 };
+// clang-format on

@@ -5,7 +5,8 @@
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
 
-COptionsDlg::COptionsDlg(CCalculatorDlg* calculator) : CDialog(OptionsTemplate, calculator), m_pCalculator(calculator) {}
+COptionsDlg::COptionsDlg(CCalculatorDlg* calculator)
+    : CDialog(OptionsTemplate, calculator), m_pCalculator(calculator) {}
 
 BEGIN_MESSAGE_MAP(COptionsDlg, CDialog)
 ON_BN_CLICKED(IDC_ABOUT, OnAbout)
@@ -47,11 +48,12 @@ void COptionsDlg::OnSave() {
 }
 
 void COptionsDlg::OnAbout() {
-    MessageBox("OPIE S/Key Calculator\n"
-               "by the Zorvan developers\n"
-               "The Zorvan project\n"
-               "Contact: the Zorvan project's bug tracker",
-               "Zorvan v1.1", MB_OK | MB_ICONINFORMATION);
+    MessageBox(
+        "OPIE S/Key Calculator\n"
+        "by the Zorvan developers\n"
+        "The Zorvan project\n"
+        "Contact: the Zorvan project's bug tracker",
+        "Zorvan v1.1", MB_OK | MB_ICONINFORMATION);
 }
 
 // Steps one to three of Apply, which Save shares.

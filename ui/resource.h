@@ -4,7 +4,7 @@
 
 // Resource ids: dialog templates, icons and controls.
 
-inline constexpr UINT IDI_KEY = 2;    // the application's icon
+inline constexpr UINT IDI_KEY = 2;  // the application's icon
 inline constexpr UINT IDD_CALCULATOR = 101;
 inline constexpr UINT IDI_LOCK = 106;
 inline constexpr UINT IDD_OPTIONS = 107;

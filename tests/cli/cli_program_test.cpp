@@ -20,7 +20,8 @@ std::string EngineResponse(const std::string& challenge, const std::string& pass
     const ComputeResult result = ComputeResponse(challenge.c_str(), passPhrase.c_str(), MD5, false);
     EXPECT_EQ(result.status, ComputeStatus::Ok) << challenge;
     std::string words = result.response;
-    for (char& letter : words) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (char& letter : words)
+        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     return words;
 }
 
@@ -149,8 +150,8 @@ TEST(CliProgram, NextPrintsTheChallengeForTheNextLoginLast) {
         std::string out;
     } cases[] = {
         {{"--next", "otp-md5 99 test"}, "bail tuft bits gang chef thy\notp-md5 98 test\n"},
-        {{"OTP-MD4  0099 Test extra", "--next"}, EngineResponse("otp-md4 99 Test", "This is a test.") +
-                                                     "\notp-md4 98 Test\n"},
+        {{"OTP-MD4  0099 Test extra", "--next"},
+         EngineResponse("otp-md4 99 Test", "This is a test.") + "\notp-md4 98 Test\n"},
         {{"--next", "-4", "99", "test"}, "note out ibis sink nave mode\notp-md4 98 test\n"},
         {{"--next", "99", "test"}, "bail tuft bits gang chef thy\notp-md5 98 test\n"},
         {{"--next", "-n", "2", "otp-md5 99 test"},

@@ -26,7 +26,8 @@ class TerminalSession {
 public:
     explicit TerminalSession(const std::vector<std::string>& arguments) {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) std::abort();
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+            std::abort();
         const std::string slaveName = ptsname(m_master);
         // Held open here so that the terminal's settings can still be read
         // once the program has ended.
@@ -34,7 +35,8 @@ public:
 
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(CliPath.c_str()));
-        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
 
         m_pid = fork();
@@ -43,7 +45,8 @@ public:
             close(m_slave);
             setsid();
             const int terminal = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
-            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(terminal, fd);
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+                dup2(terminal, fd);
             close(terminal);
             const rlimit noCore = {0, 0};  // SIGQUIT would dump core
             setrlimit(RLIMIT_CORE, &noCore);
@@ -80,7 +83,8 @@ public:
     bool WaitForOutput(const std::string& text) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_output.find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
+            if (std::chrono::steady_clock::now() > giveUp)
+                return false;
             ReadAvailable(100);
         }
         return true;
@@ -103,7 +107,8 @@ private:
         while (poll(&fd, 1, timeoutMilliseconds) > 0 && (fd.revents & POLLIN) != 0) {
             char buffer[4096];
             const ssize_t got = read(m_master, buffer, sizeof buffer);
-            if (got <= 0) return;
+            if (got <= 0)
+                return;
             m_output.append(buffer, static_cast<std::size_t>(got));
             timeoutMilliseconds = 0;
         }
@@ -135,8 +140,7 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
     } cases[] = {
         {SIGINT, "\x03"},   // Ctrl-C
         {SIGQUIT, "\x1c"},  // Ctrl-backslash
-        {SIGTERM, nullptr},
-        {SIGHUP, nullptr},
+        {SIGTERM, nullptr}, {SIGHUP, nullptr},
         {SIGPIPE, nullptr},  // as when standard error is a pipe its reader has closed
     };
     for (const auto& [signal, key] : cases) {

@@ -27,7 +27,7 @@ TEST(ResponseChain, EachKeyMatchesTheSingleComputation) {
         std::int32_t count;
         std::int32_t lowest;
     } cases[] = {
-        {MD5, 1, 1, 1},  {MD5, 1, 5, 1},    {MD5, 2, 2, 1},     {MD5, 10, 3, 8},
+        {MD5, 1, 1, 1},  {MD5, 1, 5, 1},     {MD5, 2, 2, 1},   {MD5, 10, 3, 8},
         {MD4, 10, 3, 8}, {MD4, 100, 1, 100}, {MD4, 7, 100, 1}, {MD5, 123, 122, 2},
     };
     for (const auto& [algorithm, highest, count, lowest] : cases) {

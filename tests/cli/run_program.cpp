@@ -10,7 +10,8 @@ namespace zorvan::cli::test {
 namespace {
 
 void Check(bool succeeded, const char* what) {
-    if (!succeeded) throw std::runtime_error(what);
+    if (!succeeded)
+        throw std::runtime_error(what);
 }
 
 // Reads both pipes to their ends at once, so that neither can fill up and
@@ -22,7 +23,8 @@ void CollectOutput(int outFd, int errFd, ProgramResult& result) {
     while (open > 0) {
         Check(poll(fds, 2, -1) >= 0, "poll");
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
             char buffer[4096];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
@@ -49,7 +51,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     const pid_t pid = fork();
@@ -58,7 +61,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        for (const int fd : {in[0], out[0], out[1], err[0], err[1]}) close(fd);
+        for (const int fd : {in[0], out[0], out[1], err[0], err[1]})
+            close(fd);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -50,9 +50,9 @@ TEST(ComputeResponse, ParsesAndRewritesChallenges) {
         {"   otp-md5    0099  ab12   extra    words  ", MD5, Ok, MD5, 99, "ab12", "otp-md5 98 ab12"},
         {"otp-md5 \t\n\v\f\r99 ab12", MD5, Ok, MD5, 99, "ab12", "otp-md5 98 ab12"},
         {"otp-md5 1 ab12", MD5, Ok, MD5, 1, "ab12", "otp-md5 0 ab12"},
-        {"otp-md5 4294967297 ab12", MD5, Ok, MD5, 1, "ab12", "otp-md5 0 ab12"},    // 2^32 + 1
-        {"otp-md5 12884901895 ab12", MD5, Ok, MD5, 7, "ab12", "otp-md5 6 ab12"},   // 3 * 2^32 + 7
-        {"otp-md5 -4294967295 ab12", MD5, Ok, MD5, 1, "ab12", "otp-md5 0 ab12"},   // -(2^32 - 1)
+        {"otp-md5 4294967297 ab12", MD5, Ok, MD5, 1, "ab12", "otp-md5 0 ab12"},   // 2^32 + 1
+        {"otp-md5 12884901895 ab12", MD5, Ok, MD5, 7, "ab12", "otp-md5 6 ab12"},  // 3 * 2^32 + 7
+        {"otp-md5 -4294967295 ab12", MD5, Ok, MD5, 1, "ab12", "otp-md5 0 ab12"},  // -(2^32 - 1)
         {"otp-md4 3 s\te\r\ne\xff\x01d", MD5, Ok, MD4, 3, "s\te\r\ne\xff\x01d", "otp-md4 2 s\te\r\ne\xff\x01d"},
     };
     for (const auto& c : cases) {
@@ -174,7 +174,8 @@ TEST(ComputeResponse, AnswersAnyTextWithAResult) {
     EXPECT_EQ(result.status, ComputeStatus::Ok);
     EXPECT_EQ(result.seed, longSeed);
     EXPECT_EQ(result.challenge, "otp-md4 2 " + longSeed);
-    EXPECT_EQ(result.response, ComputeResponse(("3 " + std::string(1000000, 'i')).c_str(), "pass phrase", MD4, false).response);
+    EXPECT_EQ(result.response,
+              ComputeResponse(("3 " + std::string(1000000, 'i')).c_str(), "pass phrase", MD4, false).response);
 
     // A million-digit sequence token: 10^999999 + 3 wraps to 3.
     const std::string longNumber = "otp-md5 1" + std::string(999998, '0') + "3 ab12";

@@ -60,7 +60,7 @@ TEST(EncodeSixWords, WritesTheWordsWithTheirCheckBits) {
         // 2044, not 2047. Entry 2047 sits at the end of the table: four
         // letters and nothing after them.
         {"ffffffffffffffff", "YOKE YOKE YOKE YOKE YOKE YEAR"},
-        {"0000000000000003", "A A A A A AN"},  // check sum 3: index 3 * 4 + 3
+        {"0000000000000003", "A A A A A AN"},                 // check sum 3: index 3 * 4 + 3
         {"85c43ee03857765b", "FOWL KID MASH DEAD DUAL OAF"},  // RFC 2289's parity example
         {"d1854218ebbb0b51", "ROME MUG FRED SCAN LIVE LACE"},
     };
@@ -79,8 +79,8 @@ TEST(ExtractBits, ReadsOnlyTheBytesThatHoldTheBits) {
         int length;
         std::uint32_t bits;
     } cases[] = {
-        {0, 1, 0x1},      {0, 2, 0x2},       {6, 2, 0x1},    {7, 2, 0x2},      {15, 1, 0x0},
-        {3, 11, 0x14f},   {8, 16, 0x3cf0},   {5, 16, 0xa79e}, {7, 16, 0x9e78}, {30, 2, 0x1},
+        {0, 1, 0x1},    {0, 2, 0x2},     {6, 2, 0x1},     {7, 2, 0x2},     {15, 1, 0x0},
+        {3, 11, 0x14f}, {8, 16, 0x3cf0}, {5, 16, 0xa79e}, {7, 16, 0x9e78}, {30, 2, 0x1},
     };
     for (const auto& c : cases) {
         // A heap copy that ends right after the last byte holding the bits.

@@ -57,9 +57,8 @@ TEST(ProfileDirectory, FollowsTheXdgConvention) {
     for (const auto& c : cases) {
         const ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome);
         const ScopedEnvironment home("HOME", c.home);
-        EXPECT_EQ(ProfileDirectory(), c.expected)
-            << "XDG_CONFIG_HOME=" << (c.configHome ? c.configHome : "(unset)")
-            << " HOME=" << (c.home ? c.home : "(unset)");
+        EXPECT_EQ(ProfileDirectory(), c.expected) << "XDG_CONFIG_HOME=" << (c.configHome ? c.configHome : "(unset)")
+                                                  << " HOME=" << (c.home ? c.home : "(unset)");
     }
 }
 

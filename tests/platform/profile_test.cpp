@@ -187,8 +187,8 @@ TEST_F(ProfileFile, FileTooLargeForMemoryGivesDefaultsAndFailsWrites) {
     EXPECT_TRUE(SucceedsInAddressSpace(kAddressSpace, [&] {
         char challenge[260];
         return GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()) == 20 &&
-               GetPrivateProfileStringA("Defaults", "Challenge", "none", challenge, sizeof challenge,
-                                        m_path.c_str()) == 4 &&
+               GetPrivateProfileStringA("Defaults", "Challenge", "none", challenge, sizeof challenge, m_path.c_str()) ==
+                   4 &&
                std::string(challenge) == "none" && !WriteKey(m_path, "X", "8");
     })) << "a file too large to read gives the defaults, a write fails, and nothing throws";
     EXPECT_EQ(std::filesystem::file_size(m_path), static_cast<std::uintmax_t>(kFileSize));

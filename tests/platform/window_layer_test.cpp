@@ -42,9 +42,11 @@ constexpr DialogItemTemplate Items[] = {
     {IDC_STATIC, ControlClass::Static, "Name", 4, 6, 30, 8, Child | SS_LEFT, IDC_NAME},
 };
 
+// clang-format off
 constexpr DialogTemplate TestTemplate = {
     1, "Layer test", WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_SETFONT, "No Such Font Family", 8, 10, 10, 130, 86, Items,
 };
+// clang-format on
 
 class CTestDlg : public CDialog {
 public:
@@ -124,11 +126,13 @@ private slots:
         QTest::addColumn<QString>("waylandDisplay");
         QTest::addColumn<QString>("x11Display");
         QTest::addColumn<QString>("chosen");
+        // clang-format off
         QTest::newRow("X11 desktop") << "" << "x11" << "" << ":0" << "";
         QTest::newRow("Wayland with XWayland") << "" << "wayland" << "wayland-0" << ":0" << "xcb";
         QTest::newRow("Wayland display alone") << "" << "" << "wayland-0" << ":1" << "xcb";
         QTest::newRow("Wayland without XWayland") << "" << "wayland" << "wayland-0" << "" << "";
         QTest::newRow("the user's choice stands") << "wayland" << "wayland" << "wayland-0" << ":0" << "";
+        // clang-format on
     }
 
     void chooseQtPlatform() {

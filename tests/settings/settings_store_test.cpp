@@ -52,12 +52,9 @@ TEST_F(SettingsStoreTest, IntegersAreWrittenAsDecimalTextAndReadBackUnchanged) {
 
 TEST_F(SettingsStoreTest, ChallengeReadsBackByteForByte) {
     const std::string challenges[] = {
-        "otp-md5 499 ke1234",
-        "OTP-MD4  12  Seed  and more words",
-        "\"otp-md5 499 ke1234\"",
-        "otp-md5 499 ke1234 ; [Defaults] = x",
-        "s\xe9quence \xff",
-        std::string(259, 'c'),
+        "otp-md5 499 ke1234",     "OTP-MD4  12  Seed  and more words",
+        "\"otp-md5 499 ke1234\"", "otp-md5 499 ke1234 ; [Defaults] = x",
+        "s\xe9quence \xff",       std::string(259, 'c'),
     };
     for (const std::string& challenge : challenges) {
         ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", challenge.c_str()));

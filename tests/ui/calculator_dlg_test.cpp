@@ -87,8 +87,10 @@ private slots:
     void firstStartWithoutProfile_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("challengeShown");
+        // clang-format off
         QTest::newRow("clipboard holds other text") << ClipboardBefore << "";
         QTest::newRow("clipboard holds a challenge") << "otp-md5 499 ke1234" << "otp-md5 499 ke1234";
+        // clang-format on
     }
 
     void firstStartWithoutProfile() {
@@ -121,10 +123,12 @@ private slots:
     void autoPasteOnActivation_data() {
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("challengeAfter");
+        // clang-format off
         QTest::newRow("accepted challenge") << "otp-md4 12 seed7" << "otp-md4 12 seed7";
         QTest::newRow("challenge copied with its line end") << "otp-md4 12 seed7\n" << "otp-md4 12 seed7";
         QTest::newRow("six-word response") << "ease oil fum cure awry avis" << "otp-md5 1 test";
         QTest::newRow("sequence number 0") << "otp-md5 0 test" << "otp-md5 1 test";
+        // clang-format on
     }
 
     void autoPasteOnActivation() {
@@ -148,9 +152,10 @@ private slots:
         QTest::addColumn<QString>("algorithm");
         QTest::addColumn<QString>("challenge");
         QTest::addColumn<QString>("passPhrase");
-        QTest::addColumn<QString>("response");        // empty: the computation fails
+        QTest::addColumn<QString>("response");  // empty: the computation fails
         QTest::addColumn<QString>("challengeAfter");
 
+        // clang-format off
         QTest::newRow("MD5, every action off") << 0 << 0 << 0 << "MD5" << "otp-md5 1 test"
                                                << "This is a test." << "ease oil fum cure awry avis"
                                                << "otp-md5 1 test";
@@ -168,6 +173,7 @@ private slots:
                                                 << "" << "otp-md5 0 test";
         QTest::newRow("refused, auto clear off") << 0 << 1 << 1 << "MD5" << "otp-md5 test" << "This is a test."
                                                  << "" << "otp-md5 test";
+        // clang-format on
     }
 
     void computation() {
@@ -383,7 +389,8 @@ private slots:
         QFETCH(int, pointSize);
         const QFontMetricsF metrics(DesktopFont(pointSize));
         const QString widest = QString::fromStdString(WidestResponse(metrics));
-        QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(), qPrintable(widest));
+        QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(),
+                 qPrintable(widest));
         const qreal widestWidth = metrics.horizontalAdvance(widest);
         for (const char* cell : zorvan::SixWordDictionary) {
             const QString word = QString::fromLatin1(cell, strnlen(cell, 4)).toLower();

@@ -206,7 +206,8 @@ private slots:
                 Button(options, QStringLiteral("&Save"))->click();
             });
             QCOMPARE(ProfileText(), QStringLiteral("[Defaults]\nAutoCopy=1\nAutoPaste=1\nAutoDecrement=0\nAutoClear=0\n"
-                                                   "Algorithm=") + algorithm + QStringLiteral("\n"));
+                                                   "Algorithm=") +
+                                        algorithm + QStringLiteral("\n"));
             QCOMPARE(calculator.m_bUseMd5, chooseMd4 ? 0 : 1);
         });
     }
