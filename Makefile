@@ -1,5 +1,6 @@
 # make run      install what is missing, build, start the calculator
-# make test     install what is missing, build, run every test (plain and sanitizer builds)
+# make test     install what is missing, check the formatting, build warning-free, run every
+#               test (plain and sanitizer builds)
 #               and each fuzz target for 10 s
 # make bench    install what is missing, build, run the benchmarks
 # make fuzz     install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
@@ -14,26 +15,30 @@ JOBS         ?= $(shell nproc)
 GENERATOR    := -G Ninja
 PREFIX       ?= /usr/local
 
-.PHONY: deps build build-sanitize build-fuzz test run bench fuzz install package clean
+.PHONY: deps format-check build build-sanitize build-fuzz test run bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DZORVAN_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DZORVAN_BENCH=OFF -DZORVAN_WERROR=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 build-fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-		-DZORVAN_FUZZ=ON -DZORVAN_BENCH=OFF -DBUILD_TESTING=OFF
+		-DZORVAN_FUZZ=ON -DZORVAN_BENCH=OFF -DBUILD_TESTING=OFF -DZORVAN_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
+# Every C++ file as .clang-format lays it out, or the test fails.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
-test: build build-sanitize build-fuzz
+test: format-check build build-sanitize build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)

@@ -36,7 +36,7 @@ void OpenSslBlock(benchmark::State& state, const EVP_MD* digest) {
         benchmark::ClobberMemory();
     }
     EVP_MD_CTX_free(context);
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBufferSize));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBufferSize));
 }
 
 // Each step feeds the next, as in a computation.

@@ -77,7 +77,7 @@ EchoOffTerminal::EchoOffTerminal(int fd) {
         return;
     g_terminal = fd;
     g_echoOff = g_saved;
-    g_echoOff.c_lflag &= ~(ECHO | ECHOE | ECHOK | ECHONL);
+    g_echoOff.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
 
     WithSignalsBlocked([&] {
         InstallHandlers();
@@ -113,7 +113,7 @@ void EchoOffTerminal::InstallHandlers() {
             action.sa_flags = SA_RESTART;
         } else {
             action.sa_handler = RestoreAndEnd;
-            action.sa_flags = SA_RESETHAND;
+            action.sa_flags = static_cast<int>(SA_RESETHAND);
         }
         sigaction(signal, &action, nullptr);
     }

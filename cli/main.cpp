@@ -6,14 +6,13 @@
 #include <new>
 #include <span>
 
+#include "base/secure_wipe.h"
 #include "cli/command_line.h"
 #include "cli/pass_phrase_reader.h"
 #include "cli/response_chain.h"
 #include "cli/response_text.h"
-#include "cli/secret_text.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
-#include "engine/secure_wipe.h"
 
 namespace {
 
@@ -67,7 +66,7 @@ int Compute(const CommandLine& command) {
 
     OtpKey crunched{};
     {
-        SecretText passPhrase;
+        SecretBuffer passPhrase;
         if (!ReadPassPhrase(STDIN_FILENO, passPhrase))
             return Fail("Cannot read the pass phrase.");
         if (CrunchKey(algorithm, crunched, fields.seed.c_str(), passPhrase.Text()) != 0) {

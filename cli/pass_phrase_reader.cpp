@@ -5,15 +5,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "base/secure_wipe.h"
 #include "cli/echo_off_terminal.h"
-#include "engine/secure_wipe.h"
 
 namespace zorvan::cli {
 namespace {
 
 // One byte per read, so nothing past the line is taken from the input and no
 // copy of the pass phrase is left in a buffer this code does not wipe.
-bool ReadLine(int fd, SecretText& line) {
+bool ReadLine(int fd, SecretBuffer& line) {
     char byte = 0;
     for (;;) {
         const ssize_t got = read(fd, &byte, 1);
@@ -23,7 +23,8 @@ bool ReadLine(int fd, SecretText& line) {
             return false;
         if (got == 0 || byte == '\n')
             break;
-        line.Append(byte);
+        if (!line.Append(byte))
+            return false;
     }
     if (byte == '\n' && line.EndsWith('\r'))
         line.RemoveLast();
@@ -33,7 +34,7 @@ bool ReadLine(int fd, SecretText& line) {
 
 }  // namespace
 
-bool ReadPassPhrase(int fd, SecretText& passPhrase) {
+bool ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
     if (!isatty(fd))
         return ReadLine(fd, passPhrase);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ascii_case.h"
+#include "base/ascii_case.h"
 #include "engine/six_words.h"
 
 namespace zorvan::cli {

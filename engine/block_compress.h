@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <utility>
 
+#include "base/secure_wipe.h"
 #include "engine/byte_order.h"
 #include "engine/digest_context.h"
 #include "engine/otp_key.h"
-#include "engine/secure_wipe.h"
 
 namespace zorvan {
 
@@ -97,7 +97,7 @@ inline ChainingValue Compress(const ChainingValue& state, const Block& block) {
     ChainingValue v = state;
     [&]<std::size_t... I>(std::index_sequence<I...>) { (Rounds::template Step<I>(v, block), ...); }
     (std::make_index_sequence<Rounds::kSteps>());
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         v[i] += state[i];
     }
     return v;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/ascii_case.h"
+#include "base/ascii_case.h"
 #include "engine/key_crunch.h"
 #include "engine/six_words.h"
 
@@ -23,19 +23,6 @@ std::string_view NextToken(const char*& cursor) {
         ++cursor;
     }
     return std::string_view(begin, static_cast<std::size_t>(cursor - begin));
-}
-
-// Compares with a lower-case word, folding only the letters A to Z of the token.
-bool IsWord(std::string_view token, std::string_view lowerCaseWord) {
-    if (token.size() != lowerCaseWord.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        if (LowerCaseAscii(token[i]) != lowerCaseWord[i]) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Leading control white space, one sign, then the digits up to the first
@@ -97,10 +84,10 @@ void Compute(ComputeResult& result, const char* challenge, const char* passPhras
 bool ParseChallenge(const char* text, ChallengeFields& fields) {
     const char* cursor = text;
     std::string_view token = NextToken(cursor);
-    if (IsWord(token, "otp-md4")) {
+    if (EqualsIgnoringAsciiCase(token, "otp-md4")) {
         fields.algorithm = MD4;
         token = NextToken(cursor);
-    } else if (IsWord(token, "otp-md5")) {
+    } else if (EqualsIgnoringAsciiCase(token, "otp-md5")) {
         fields.algorithm = MD5;
         token = NextToken(cursor);
     } else {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/secure_wipe.h"
 #include "engine/byte_order.h"
 #include "engine/md4.h"
 #include "engine/md5.h"
-#include "engine/secure_wipe.h"
 
 namespace zorvan {
 
@@ -57,7 +57,7 @@ void DigestContext<Transform>::Final(Digest& digest) {
     Update(kPadding, buffered < 56 ? 56 - buffered : 120 - buffered);
     Update(bitCountBytes, sizeof bitCountBytes);
 
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
         StoreLittleEndian32(state[i], digest.data() + 4 * i);
     }
     SecureWipe(this, sizeof *this);

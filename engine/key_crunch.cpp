@@ -1,15 +1,15 @@
 #include "engine/key_crunch.h"
 
 #include <cstring>
-#include <new>
 
+#include "base/secret_buffer.h"
+#include "base/secure_wipe.h"
 #include "engine/block_compress.h"
 #include "engine/byte_order.h"
 #include "engine/md4.h"
 #include "engine/md4_rounds.h"
 #include "engine/md5.h"
 #include "engine/md5_rounds.h"
-#include "engine/secure_wipe.h"
 
 namespace zorvan {
 namespace {
@@ -34,23 +34,19 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
     const std::size_t passPhraseLength = std::strlen(passPhrase);
     const std::size_t length = seedLength + passPhraseLength;
 
-    char* joined = new (std::nothrow) char[length + 1];
-    if (joined == nullptr) {
+    SecretBuffer joined;  // holds the pass phrase: wiped before it is released
+    if (!joined.Reserve(length) || !joined.Append(seed, seedLength) || !joined.Append(passPhrase, passPhraseLength)) {
         return -1;
     }
-    std::memcpy(joined, seed, seedLength);
-    std::memcpy(joined + seedLength, passPhrase, passPhraseLength + 1);
-    StripHighBits(joined);
+    StripHighBits(joined.Data());
 
     Digest digest;
     if (algorithm == MD4) {
-        DigestOf<Md4Context>(joined, length, digest);
+        DigestOf<Md4Context>(joined.Text(), length, digest);
     } else {
-        DigestOf<Md5Context>(joined, length, digest);
+        DigestOf<Md5Context>(joined.Text(), length, digest);
     }
-    // The joined text holds the pass phrase: it must not linger in freed memory.
-    SecureWipe(joined, length + 1);
-    delete[] joined;
+    joined.Clear();
 
     key = FoldDigest(digest);
     SecureWipe(digest.data(), digest.size());

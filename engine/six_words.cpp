@@ -5,7 +5,7 @@ namespace zorvan {
 char* EncodeSixWords(char* output, const OtpKey& key) {
     // The key's 64 bits, then the two check bits at the top of a ninth byte.
     std::uint8_t work[9] = {};
-    for (int i = 0; i < 8; ++i) {
+    for (std::size_t i = 0; i < 8; ++i) {
         work[i] = key[i];
     }
     std::uint32_t checkSum = 0;

@@ -9,7 +9,8 @@
 // escaped, since that is where the interesting cases hide.
 [[noreturn]] inline void FailInvariant(const char* condition, const char* file, int line, std::string_view input) {
     std::fprintf(stderr, "%s:%d: broken invariant: %s\ninput: \"", file, line, condition);
-    for (unsigned char byte : input) {
+    for (const char c : input) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
             std::fputc(byte, stderr);
         else

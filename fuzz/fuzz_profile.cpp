@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

@@ -147,7 +147,7 @@ void CDialog::WidenWindow(int numerator, int denominator) {
 
 void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id) {
-        if (auto* button = dynamic_cast<QRadioButton*>(GetDlgItem(id))) {
+        if (auto* button = dynamic_cast<QRadioButton*>(GetDlgItem(static_cast<UINT>(id)))) {
             // Automatic exclusivity would refuse to uncheck the checked one.
             button->setAutoExclusive(false);
             button->setChecked(id == checkId);
@@ -158,7 +158,8 @@ void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
 
 int CDialog::GetCheckedRadioButton(int firstId, int lastId) {
     for (int id = firstId; id <= lastId; ++id) {
-        if (auto* button = dynamic_cast<QRadioButton*>(GetDlgItem(id)); button && button->isChecked())
+        if (auto* button = dynamic_cast<QRadioButton*>(GetDlgItem(static_cast<UINT>(id)));
+            button && button->isChecked())
             return id;
     }
     return 0;

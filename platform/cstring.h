@@ -1,31 +1,35 @@
 #pragma once
 
-#include <string>
+#include <cstring>
+
+#include "base/secret_buffer.h"
 
 // 8-bit text as the windows hold it. Every buffer a CString lets go of is
 // wiped first, so a pass phrase held in one leaves nothing behind in memory
-// it no longer owns.
+// it no longer owns. Like the framework's, it throws when memory runs out.
 class CString {
 public:
     CString() = default;
     CString(const char* text);  // up to the terminator; nullptr gives the empty text
     CString(const CString& other);
-    CString(CString&& other) noexcept;
+    CString(CString&& other) noexcept = default;
     CString& operator=(const CString& other);
-    CString& operator=(CString&& other) noexcept;
+    CString& operator=(CString&& other) noexcept = default;
     CString& operator=(const char* text);
-    ~CString();
+    ~CString() = default;
 
-    operator const char*() const { return m_text.c_str(); }
-    const char* GetString() const { return m_text.c_str(); }
-    int GetLength() const { return static_cast<int>(m_text.size()); }
-    bool IsEmpty() const { return m_text.empty(); }
-    void Empty();  // wipes, then holds the empty text
+    operator const char*() const { return m_text.Text(); }
+    const char* GetString() const { return m_text.Text(); }
+    int GetLength() const { return static_cast<int>(m_text.Size()); }
+    bool IsEmpty() const { return m_text.Empty(); }
+    void Empty() { m_text.Clear(); }
 
-    friend bool operator==(const CString& left, const char* right) { return left.m_text == right; }
+    friend bool operator==(const CString& left, const char* right) {
+        return std::strcmp(left.m_text.Text(), right) == 0;
+    }
 
 private:
-    void Wipe() noexcept;
+    void Assign(const char* text, std::size_t length);
 
-    std::string m_text;
+    zorvan::SecretBuffer m_text;
 };

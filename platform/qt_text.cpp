@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "engine/secure_wipe.h"
+#include "base/secure_wipe.h"
 
 QString ToQString(const char* text) { return QString::fromLocal8Bit(text); }
 

@@ -6,8 +6,8 @@
 #include <climits>
 
 #include "platform/cwinapp.h"
-#include "platform/profile.h"
 #include "platform/window_system.h"
+#include "profile/profile.h"
 
 namespace {
 

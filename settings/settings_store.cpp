@@ -3,7 +3,7 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/profile.h"
+#include "profile/profile.h"
 
 namespace {
 

@@ -9,10 +9,13 @@
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
 #include "platform/placement.h"
+#include "settings/settings_keys.h"
 #include "ui/dialog_templates.h"
 #include "ui/options_dlg.h"
 #include "ui/resource.h"
 #include "ui/widest_response.h"
+
+namespace settings = zorvan::settings;
 
 CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
 
@@ -49,20 +52,25 @@ BOOL CCalculatorDlg::OnInitDialog() {
     systemMenu.DeleteMenu(SC_SIZE, MF_BYCOMMAND);
 
     const CWinApp* app = AfxGetApp();
-    const QPoint stored(app->GetProfileInt(ProfileSection, "X", 20), app->GetProfileInt(ProfileSection, "Y", 20));
+    const QPoint stored(app->GetProfileInt(settings::Section, settings::X.name, settings::X.defaultValue),
+                        app->GetProfileInt(settings::Section, settings::Y.name, settings::Y.defaultValue));
     QRect frame;
     GetWindowRect(&frame);
     const QPoint position = ReachableWindowPosition(stored, frame.size());
     SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
-    m_bAutoPaste = app->GetProfileInt(ProfileSection, "AutoPaste", 1);
-    m_bAutoCopy = app->GetProfileInt(ProfileSection, "AutoCopy", 1);
-    m_bAutoDecrement = app->GetProfileInt(ProfileSection, "AutoDecrement", 0);
-    m_bAutoClear = app->GetProfileInt(ProfileSection, "AutoClear", 0);
-    m_bUseMd5 = app->GetProfileString(ProfileSection, "Algorithm", "MD5") == "MD5" ? 1 : 0;
+    m_bAutoPaste = app->GetProfileInt(settings::Section, settings::AutoPaste.name, settings::AutoPaste.defaultValue);
+    m_bAutoCopy = app->GetProfileInt(settings::Section, settings::AutoCopy.name, settings::AutoCopy.defaultValue);
+    m_bAutoDecrement =
+        app->GetProfileInt(settings::Section, settings::AutoDecrement.name, settings::AutoDecrement.defaultValue);
+    m_bAutoClear = app->GetProfileInt(settings::Section, settings::AutoClear.name, settings::AutoClear.defaultValue);
+    m_bUseMd5 = settings::UseMd5FromAlgorithmText(
+        app->GetProfileString(settings::Section, settings::Algorithm.name, settings::Algorithm.defaultValue)
+            .GetString());
 
     if (m_bAutoPaste == 0)
-        m_challengeEdit.SetWindowText(app->GetProfileString(ProfileSection, "Challenge"));
+        m_challengeEdit.SetWindowText(
+            app->GetProfileString(settings::Section, settings::Challenge.name, settings::Challenge.defaultValue));
     return TRUE;
 }
 
@@ -104,7 +112,7 @@ void CCalculatorDlg::OnCompute() {
         ClearPassword();
     if (result.rewritten)
         m_challengeEdit.SetWindowText(result.challenge.c_str());
-    AfxGetApp()->WriteProfileString(ProfileSection, "Challenge", result.challenge.c_str());
+    AfxGetApp()->WriteProfileString(settings::Section, settings::Challenge.name, result.challenge.c_str());
     m_responseEdit.SetWindowText(result.response.c_str());  // the field shows it in lower case
     m_responseEdit.SetFocus();
     m_responseEdit.SetSel(0, -1);
@@ -122,8 +130,8 @@ void CCalculatorDlg::OnDestroy() {
     Default();
     QRect frame;
     GetWindowRect(&frame);
-    AfxGetApp()->WriteProfileInt(ProfileSection, "X", frame.left());
-    AfxGetApp()->WriteProfileInt(ProfileSection, "Y", frame.top());
+    AfxGetApp()->WriteProfileInt(settings::Section, settings::X.name, frame.left());
+    AfxGetApp()->WriteProfileInt(settings::Section, settings::Y.name, frame.top());
 }
 
 // The desktop draws the minimised window as its icon, and the background

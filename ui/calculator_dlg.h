@@ -2,9 +2,6 @@
 
 #include "platform/cdialog.h"
 
-// The section of the profile file that holds everything Zorvan remembers.
-inline constexpr const char* ProfileSection = "Defaults";
-
 // The calculator window: challenge, pass phrase and response, with Compute,
 // Options and Exit. It owns the preferences; the options window edits them
 // in place.

@@ -1,9 +1,12 @@
 #include "ui/options_dlg.h"
 
 #include "platform/cwinapp.h"
+#include "settings/settings_keys.h"
 #include "ui/calculator_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
+
+namespace settings = zorvan::settings;
 
 COptionsDlg::COptionsDlg(CCalculatorDlg* calculator)
     : CDialog(OptionsTemplate, calculator), m_pCalculator(calculator) {}
@@ -27,7 +30,9 @@ BOOL COptionsDlg::OnInitDialog() {
     m_bDecrementCheck = m_pCalculator->m_bAutoDecrement;
     m_bClearCheck = m_pCalculator->m_bAutoClear;
     UpdateData(FALSE);
-    CheckRadioButton(IDC_MD4, IDC_MD5, IDC_MD4 + m_pCalculator->m_bUseMd5);
+    // The resource ids are unsigned; the radio button calls take them as int.
+    constexpr int md4 = IDC_MD4;
+    CheckRadioButton(md4, IDC_MD5, md4 + m_pCalculator->m_bUseMd5);
     return TRUE;
 }
 
@@ -39,11 +44,12 @@ void COptionsDlg::OnOK() {
 void COptionsDlg::OnSave() {
     ApplyToCalculator();
     const CWinApp* app = AfxGetApp();
-    app->WriteProfileInt(ProfileSection, "AutoCopy", m_pCalculator->m_bAutoCopy);
-    app->WriteProfileInt(ProfileSection, "AutoPaste", m_pCalculator->m_bAutoPaste);
-    app->WriteProfileInt(ProfileSection, "AutoDecrement", m_pCalculator->m_bAutoDecrement);
-    app->WriteProfileInt(ProfileSection, "AutoClear", m_pCalculator->m_bAutoClear);
-    app->WriteProfileString(ProfileSection, "Algorithm", m_pCalculator->m_bUseMd5 ? "MD5" : "MD4");
+    app->WriteProfileInt(settings::Section, settings::AutoCopy.name, m_pCalculator->m_bAutoCopy);
+    app->WriteProfileInt(settings::Section, settings::AutoPaste.name, m_pCalculator->m_bAutoPaste);
+    app->WriteProfileInt(settings::Section, settings::AutoDecrement.name, m_pCalculator->m_bAutoDecrement);
+    app->WriteProfileInt(settings::Section, settings::AutoClear.name, m_pCalculator->m_bAutoClear);
+    app->WriteProfileString(settings::Section, settings::Algorithm.name,
+                            settings::AlgorithmTextFor(m_pCalculator->m_bUseMd5));
     CDialog::OnOK();
 }
 
@@ -63,5 +69,6 @@ void COptionsDlg::ApplyToCalculator() {
     m_pCalculator->m_bAutoCopy = m_bCopyCheck;
     m_pCalculator->m_bAutoDecrement = m_bDecrementCheck;
     m_pCalculator->m_bAutoClear = m_bClearCheck;
-    m_pCalculator->m_bUseMd5 = GetCheckedRadioButton(IDC_MD4, IDC_MD5) - IDC_MD4;
+    constexpr int md4 = IDC_MD4;
+    m_pCalculator->m_bUseMd5 = GetCheckedRadioButton(md4, IDC_MD5) - md4;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/ascii_case.h"
+#include "base/ascii_case.h"
 #include "engine/six_words.h"
 #include "platform/qt_text.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/engine/allocation_watch.h"
+#include "tests/support/allocation_watch.h"
 
 namespace zorvan::cli {
 namespace {
@@ -29,7 +29,7 @@ TEST(PassPhraseReader, WipesEveryBufferThatHeldThePassPhrase) {
     {
         testing::AllocationWatch watch;
         {
-            SecretText text;
+            SecretBuffer text;
             read = ReadPassPhrase(fds[0], text);
             readWhole = text.Size() == passPhrase.size() && std::strcmp(text.Text(), passPhrase.c_str()) == 0;
         }

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "allocation_watch.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
 #include "engine/six_words.h"
 #include "hex.h"
+#include "tests/support/allocation_watch.h"
 
 namespace zorvan {
 namespace {

@@ -85,7 +85,7 @@ TEST(Digest, DependsOnlyOnTheConcatenationOfTheUpdates) {
     }
     const std::string md4 = HexDigest<Md4Context>(message);
     const std::string md5 = HexDigest<Md5Context>(message);
-    for (std::size_t pieceLength : {1, 3, 55, 63, 64, 65, 127}) {
+    for (std::size_t pieceLength : {1u, 3u, 55u, 63u, 64u, 65u, 127u}) {
         EXPECT_EQ(HexDigest<Md4Context>(message, pieceLength), md4) << pieceLength << "-byte pieces";
         EXPECT_EQ(HexDigest<Md5Context>(message, pieceLength), md5) << pieceLength << "-byte pieces";
     }

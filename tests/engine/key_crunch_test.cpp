@@ -4,11 +4,11 @@
 #include <random>
 #include <string>
 
-#include "allocation_watch.h"
 #include "engine/key_crunch.h"
 #include "engine/md4.h"
 #include "engine/md5.h"
 #include "hex.h"
+#include "tests/support/allocation_watch.h"
 
 namespace zorvan {
 namespace {

@@ -393,7 +393,7 @@ private slots:
                  qPrintable(widest));
         const qreal widestWidth = metrics.horizontalAdvance(widest);
         for (const char* cell : zorvan::SixWordDictionary) {
-            const QString word = QString::fromLatin1(cell, strnlen(cell, 4)).toLower();
+            const QString word = QString::fromLatin1(cell, static_cast<qsizetype>(strnlen(cell, 4))).toLower();
             QVERIFY2(metrics.horizontalAdvance(QStringList(6, word).join(u' ')) <= widestWidth, qPrintable(word));
         }
     }

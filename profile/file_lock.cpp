@@ -1,4 +1,4 @@
-#include "platform/file_lock.h"
+#include "profile/file_lock.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "platform/profile_location.h"
+#include "profile/profile_location.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/profile.h"
+#include "profile/profile.h"
 #include "tests/support/temp_directory.h"
 
 namespace zorvan {

@@ -1,4 +1,4 @@
-#include "allocation_watch.h"
+#include "tests/support/allocation_watch.h"
 
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/profile_location.h"
+#include "profile/profile_location.h"
 
 #include <cerrno>
 #include <cstdlib>

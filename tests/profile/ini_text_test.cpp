@@ -1,4 +1,4 @@
-#include "platform/ini_text.h"
+#include "profile/ini_text.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,9 @@
-#include "platform/ini_text.h"
+#include "profile/ini_text.h"
 
 #include <cstddef>
 #include <vector>
+
+#include "base/ascii_case.h"
 
 namespace zorvan {
 namespace {
@@ -15,20 +17,6 @@ std::string_view Trim(std::string_view text) {
     }
     const std::size_t last = text.find_last_not_of(kBlanks);
     return text.substr(first, last - first + 1);
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 enum class LineKind { Other, Header, Key };
@@ -81,11 +69,11 @@ bool TakeLine(std::string_view& rest, std::string_view& line) {
 }
 
 bool IsHeaderOf(const IniLine& line, std::string_view section) {
-    return line.kind == LineKind::Header && EqualsIgnoringCase(line.name, section);
+    return line.kind == LineKind::Header && EqualsIgnoringAsciiCase(line.name, section);
 }
 
 bool IsKey(const IniLine& line, std::string_view key) {
-    return line.kind == LineKind::Key && EqualsIgnoringCase(line.name, key);
+    return line.kind == LineKind::Key && EqualsIgnoringAsciiCase(line.name, key);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/file_contents.h"
-#include "platform/file_lock.h"
-#include "platform/ini_text.h"
-#include "platform/profile_location.h"
+#include "profile/file_contents.h"
+#include "profile/file_lock.h"
+#include "profile/ini_text.h"
+#include "profile/profile_location.h"
 
 namespace {
 

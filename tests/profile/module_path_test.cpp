@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/profile.h"
+#include "profile/profile.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ TEST(GetModuleFileNameA, GivesTheRunningExecutableCutToTheBuffer) {
     ASSERT_GT(length, 0u);
     const std::string path(full, length);
     EXPECT_EQ(path.front(), '/');
-    EXPECT_TRUE(path.ends_with("/zorvan_platform_tests")) << path;
+    EXPECT_TRUE(path.ends_with("/zorvan_profile_tests")) << path;
 
     char cut[6];
     EXPECT_EQ(GetModuleFileNameA(cut, sizeof cut), 5u);

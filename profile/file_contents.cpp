@@ -1,4 +1,4 @@
-#include "platform/file_contents.h"
+#include "profile/file_contents.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/unique_fd.h"
+#include "profile/unique_fd.h"
 
 namespace zorvan {
 namespace {

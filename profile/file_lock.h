@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/unique_fd.h"
+#include "profile/unique_fd.h"
 
 namespace zorvan {
 

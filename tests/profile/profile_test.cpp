@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "profile/profile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/ini_text.h"
+#include "profile/ini_text.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_directory.h"
 
