@@ -71,9 +71,7 @@ void Compute(ComputeResult& result, const char* challenge, const char* passPhras
     } else {
         result.challenge = challenge;
     }
-    for (std::int32_t step = 0; step < result.sequence; ++step) {
-        StepKey(key, result.algorithm);
-    }
+    StepKeyRepeatedly(key, result.algorithm, static_cast<std::uint32_t>(result.sequence));
     char words[30];
     result.response = EncodeSixWords(words, key);
     result.status = ComputeStatus::Ok;

@@ -66,6 +66,12 @@ void StepKey(OtpKey& key, HashAlgorithm algorithm) {
     StoreLittleEndian32(digest[1] ^ digest[3], key.data() + 4);
 }
 
+void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count) {
+    for (std::uint32_t step = 0; step < count; ++step) {
+        StepKey(key, algorithm);
+    }
+}
+
 void StripHighBits(char* text) {
     // The test comes before the clearing, so a 0x80 byte, which becomes NUL
     // here, does not end the walk.
