@@ -82,6 +82,10 @@ int CEdit::GetTextShortfall(const char* text) const {
     return needed - available;
 }
 
+// The desktop draws a minimised window from its window icon, background
+// included, so there is nothing to erase here.
+void CWnd::DefWindowProc(UINT /*message*/, CDC* /*dc*/, int /*lParam*/) {}
+
 void CDC::DrawIcon(int /*x*/, int /*y*/, const HICON& icon) { m_pWindow->GetSafeWidget()->setWindowIcon(icon); }
 
 BOOL CMenu::DeleteMenu(UINT command, UINT /*flags: always by command here*/) {

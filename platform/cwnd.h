@@ -6,6 +6,7 @@
 #include "platform/cstring.h"
 #include "platform/win_types.h"
 
+class CDC;
 class CMenu;
 class QWidget;
 
@@ -39,6 +40,10 @@ public:
     // A modal message box owned by this window. The owner is active again
     // when it closes.
     int MessageBox(const char* text, const char* caption, UINT type);
+
+    // The default processing of a message the layer does not route; only
+    // WM_ICONERASEBKGND reaches it, to erase behind a minimised window's icon.
+    void DefWindowProc(UINT message, CDC* dc, int lParam);
 
 protected:
     QWidget* m_pWidget = nullptr;

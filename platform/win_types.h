@@ -23,6 +23,7 @@ inline constexpr UINT WM_ACTIVATE = 0x0006;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 
 // Activation states passed to OnActivate.
 inline constexpr UINT WA_INACTIVE = 0;

@@ -142,7 +142,9 @@ void CCalculatorDlg::OnPaint() {
         return;
     }
     CPaintDC dc(this);
-    dc.DrawIcon(0, 0, AfxGetApp()->LoadIcon(IDI_KEY));
+    const HICON icon = AfxGetApp()->LoadIcon(IDI_KEY);
+    DefWindowProc(WM_ICONERASEBKGND, &dc, 0);
+    dc.DrawIcon(0, 0, icon);
 }
 
 BOOL CCalculatorDlg::OnEraseBkgnd(CDC* /*dc*/) {
