@@ -1,5 +1,6 @@
 #include "platform/cdialog.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QEvent>
 #include <QEventLoop>
@@ -11,6 +12,8 @@
 #include "platform/dialog_units.h"
 #include "platform/dialog_window.h"
 #include "platform/qt_text.h"
+#include "platform/radio_group.h"
+#include "platform/template_groups.h"
 
 namespace {
 
@@ -81,18 +84,41 @@ void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
     window.setWindowTitle(ToQString(m_resource.caption));
     // Without a sizing border the size is fixed.
     window.setFixedSize(units.ToPixelsX(m_resource.cx), units.ToPixelsY(m_resource.cy));
-    std::vector<QWidget*> created;
-    for (const DialogItemTemplate& item : m_resource.items) {
-        const UINT id = item.id;
-        created.push_back(CreateControl(item, units, &window, [this, id] { OnCommand(id); }));
-        if (id != IDC_STATIC)
-            m_controls[id] = created.back();
+
+    // A control goes into the group box that frames it, so that a screen
+    // reader names the group with it; the boxes come first to take them.
+    // Every other control is created in template order, which is the order
+    // of the focus.
+    const std::span<const DialogItemTemplate> items = m_resource.items;
+    m_items.assign(items.size(), nullptr);
+    const auto create = [&](std::size_t index) {
+        const std::optional<std::size_t> box = FramingGroupBox(items, index);
+        QWidget* parent = box ? m_items[*box] : &window;
+        const QPoint origin = box ? parent->pos() : QPoint();
+        const UINT id = items[index].id;
+        m_items[index] = CreateControl(items[index], units, parent, origin, [this, id] { OnCommand(id); });
+    };
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (IsGroupBox(items[index]))
+            create(index);
+    }
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (!IsGroupBox(items[index]))
+            create(index);
+    }
+
+    for (const std::vector<std::size_t>& group : RadioButtonGroups(items)) {
+        std::vector<QAbstractButton*> buttons;
+        for (const std::size_t index : group)
+            buttons.push_back(static_cast<QAbstractButton*>(m_items[index]));
+        new RadioGroup(std::move(buttons), &window);
     }
     // A label names its field for the keyboard and for screen readers.
-    for (std::size_t index = 0; index < created.size(); ++index) {
-        if (const UINT buddy = m_resource.items[index].buddy)
-            static_cast<QLabel*>(created[index])->setBuddy(GetDlgItem(buddy));
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        if (const UINT buddy = items[index].buddy)
+            static_cast<QLabel*>(m_items[index])->setBuddy(GetDlgItem(buddy));
     }
+
     QPoint origin = units.ToPixels(m_resource.x, m_resource.y, 0, 0).topLeft();
     if (m_pParentWnd)  // an owned dialog counts from its owner's client area
         origin += m_pParentWnd->GetSafeWidget()->mapToGlobal(QPoint(0, 0));
@@ -103,7 +129,7 @@ void CDialog::DestroyWindow() {
     for (CWnd* control : m_boundControls)
         control->Detach();
     m_boundControls.clear();
-    m_controls.clear();
+    m_items.clear();
     m_pWidget = nullptr;
 }
 
@@ -130,14 +156,18 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
 void CDialog::EndDialog(int result) { static_cast<QDialog*>(m_pWidget)->done(result); }
 
 QWidget* CDialog::GetDlgItem(UINT id) const {
-    const auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
+    for (std::size_t index = 0; index < m_items.size(); ++index) {
+        if (m_resource.items[index].id == id)
+            return m_items[index];
+    }
+    return nullptr;
 }
 
 void CDialog::WidenWindow(int numerator, int denominator) {
     if (numerator <= denominator)
         return;
-    for (QWidget* control : m_pWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    // A control in a group box widens within the box as the box does.
+    for (QWidget* control : m_items) {
         const QRect geometry = control->geometry();
         control->setGeometry(MulDiv(geometry.x(), numerator, denominator), geometry.y(),
                              MulDiv(geometry.width(), numerator, denominator), geometry.height());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <variant>
 #include <vector>
 
@@ -106,7 +105,7 @@ private:
 
     const DialogTemplate& m_resource;
     CWnd* m_pParentWnd;
-    std::map<UINT, QWidget*> m_controls;
+    std::vector<QWidget*> m_items;  // the controls, in template order
     std::vector<CWnd*> m_boundControls;
     QEvent* m_pCurrentEvent = nullptr;
     BOOL m_currentEventResult = FALSE;

@@ -55,6 +55,25 @@ protected:
     }
 };
 
+// An automatic radio button with a tab stop of its own, as the template
+// gives: when one of Qt's exclusive buttons takes the focus, Qt takes the
+// tab stop from the others of its group, which share the one stop.
+class AutoRadioButton : public QRadioButton {
+public:
+    AutoRadioButton(const QString& text, QWidget* parent, Qt::FocusPolicy policy)
+        : QRadioButton(text, parent), m_templatePolicy(policy) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QRadioButton::focusInEvent(event);
+        for (AutoRadioButton* button : parentWidget()->findChildren<AutoRadioButton*>(Qt::FindDirectChildrenOnly))
+            button->setFocusPolicy(button->m_templatePolicy);
+    }
+
+private:
+    Qt::FocusPolicy m_templatePolicy;
+};
+
 QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setFrame(item.style & WS_BORDER);
@@ -72,18 +91,16 @@ QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
 
 QWidget* CreateButton(const DialogItemTemplate& item, QWidget* parent, const std::function<void()>& onClicked) {
     const QString text = ToQString(item.text);
+    const Qt::FocusPolicy focusPolicy = item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus;
     QAbstractButton* button = nullptr;
     switch (item.style & BS_TYPEMASK) {
-    case BS_GROUPBOX: {
-        auto* box = new QGroupBox(text, parent);
-        box->lower();  // drawn behind the controls it frames
-        return box;
-    }
+    case BS_GROUPBOX:
+        return new QGroupBox(text, parent);
     case BS_AUTOCHECKBOX:
         button = new AutoCheckBox(text, parent);
         break;
     case BS_AUTORADIOBUTTON:
-        button = new QRadioButton(text, parent);
+        button = new AutoRadioButton(text, parent, focusPolicy);
         break;
     default: {
         auto* pushButton = new QPushButton(text, parent);
@@ -92,7 +109,7 @@ QWidget* CreateButton(const DialogItemTemplate& item, QWidget* parent, const std
         button = pushButton;
     }
     }
-    button->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+    button->setFocusPolicy(focusPolicy);
     QObject::connect(button, &QAbstractButton::clicked, parent, onClicked);
     return button;
 }
@@ -105,7 +122,7 @@ bool GrowsToItsText(const DialogItemTemplate& item) {
 
 }  // namespace
 
-QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units, QWidget* parent,
+QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units, QWidget* parent, QPoint origin,
                        const std::function<void()>& onClicked) {
     QWidget* control = nullptr;
     switch (item.controlClass) {
@@ -119,9 +136,9 @@ QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units,
         control = new QLabel(ToQString(item.text), parent);
         break;
     }
-    QRect geometry = units.ToPixels(item.x, item.y, item.cx, item.cy);
+    QRect geometry = units.ToPixels(item.x, item.y, item.cx, item.cy).translated(-origin);
     // A desktop font wider than the template's would clip a label or a check
-    // box's text: such a control grows to its text, inside the dialog.
+    // box's text: such a control grows to its text, inside its parent.
     if (GrowsToItsText(item)) {
         const int wanted = std::min(control->sizeHint().width(), parent->width() - geometry.x());
         geometry.setWidth(std::max(geometry.width(), wanted));

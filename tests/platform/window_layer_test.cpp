@@ -19,6 +19,7 @@
 #include "platform/dialog_units.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
+#include "platform/template_groups.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -221,6 +222,28 @@ private slots:
             for (qsizetype index = 0; index < controls.size(); ++index)
                 QCOMPARE(controls[index]->geometry(), expected[index]);
         });
+    }
+
+    // A group runs from one WS_GROUP to the next, whatever stands between;
+    // a group box frames what lies wholly inside it.
+    void templateGroups() {
+        constexpr DWORD Radio = Child | BS_AUTORADIOBUTTON;
+        constexpr DialogItemTemplate items[] = {
+            {1, ControlClass::Button, "", 0, 0, 10, 10, Child | BS_AUTOCHECKBOX | WS_GROUP},
+            {2, ControlClass::Button, "", 10, 10, 10, 10, Radio},
+            {3, ControlClass::Button, "", 20, 10, 10, 10, Radio | WS_GROUP},
+            {4, ControlClass::Static, "", 30, 10, 10, 10, Child},
+            {5, ControlClass::Button, "", 40, 10, 10, 10, Radio},
+            {6, ControlClass::Edit, "", 50, 10, 10, 10, Child | WS_GROUP},
+            {7, ControlClass::Button, "", 25, 15, 30, 10, Radio | WS_GROUP},
+            {8, ControlClass::Button, "", 5, 5, 50, 20, Child | BS_GROUPBOX},
+        };
+        QCOMPARE(RadioButtonGroups(items), (std::vector<std::vector<std::size_t>>{{1}, {2, 4}, {6}}));
+        QCOMPARE(FramingGroupBox(items, 0), std::optional<std::size_t>());  // partly outside
+        QCOMPARE(FramingGroupBox(items, 1), std::optional<std::size_t>(7));
+        QCOMPARE(FramingGroupBox(items, 6), std::optional<std::size_t>(7));  // edge to edge
+        QCOMPARE(FramingGroupBox(items, 5), std::optional<std::size_t>());   // beyond its right edge
+        QCOMPARE(FramingGroupBox(items, 7), std::optional<std::size_t>());
     }
 
     void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }

@@ -1,6 +1,7 @@
 // The options window, opened from the calculator window's Options button
 // and driven as a user drives it, on Qt's offscreen platform.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -101,6 +102,70 @@ private slots:
                     QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
                 // The first tab stop has the focus.
                 QCOMPARE(QApplication::focusWidget(), Button(options, QStringLiteral("MD&4 (S/Key)")));
+            });
+        });
+    }
+
+    // Template order is the tab order, each radio button a stop of its own;
+    // the arrow keys move the check round the group.
+    void tabOrderAndArrowKeys() {
+        CCalculatorDlg calculator;
+        RunModal(calculator, [&](QDialog& window) {
+            InOptions(window, [&](QDialog& options) {
+                QAbstractButton* md4 = Button(options, QStringLiteral("MD&4 (S/Key)"));
+                QAbstractButton* md5 = Button(options, QStringLiteral("MD&5 (OPIE)"));
+                const QStringList tabOrder = {"MD&4 (S/Key)",
+                                              "MD&5 (OPIE)",
+                                              "Auto &Paste Challenge",
+                                              "Auto &Copy Response",
+                                              "Auto &Decrement Sequence",
+                                              "Auto C&lear Password",
+                                              "&Save",
+                                              "&Apply",
+                                              "Cancel",
+                                              "A&bout",
+                                              "MD&4 (S/Key)"};
+                for (const QString& text : tabOrder) {
+                    QCOMPARE(QApplication::focusWidget(), Button(options, text));
+                    PressKey(Qt::Key_Tab);
+                }
+                PressKey(Qt::Key_Tab);
+                PressKey(Qt::Key_Backtab);
+                QCOMPARE(QApplication::focusWidget(), md5);
+                PressKey(Qt::Key_Backtab);
+                QCOMPARE(QApplication::focusWidget(), md4);
+                QVERIFY(md5->isChecked());  // Tab moves the focus alone
+
+                for (const auto& [key, focused] :
+                     {std::pair{Qt::Key_Right, md5}, {Qt::Key_Down, md4}, {Qt::Key_Left, md5}, {Qt::Key_Up, md4}}) {
+                    PressKey(key);
+                    QCOMPARE(QApplication::focusWidget(), focused);
+                    QVERIFY(focused->isChecked());
+                    QVERIFY(!(focused == md4 ? md5 : md4)->isChecked());
+                }
+                md4->click();  // a click on the checked one keeps it checked
+                QVERIFY(md4->isChecked());
+            });
+        });
+    }
+
+    // For a screen reader each group box holds the buttons it frames.
+    void groupBoxesHoldTheirButtons() {
+        CCalculatorDlg calculator;
+        RunModal(calculator, [&](QDialog& window) {
+            InOptions(window, [&](QDialog& options) {
+                const auto groupOf = [&](const QString& text) {
+                    QAccessibleInterface* parent =
+                        QAccessible::queryAccessibleInterface(Button(options, text))->parent();
+                    return parent->role() == QAccessible::Grouping ? parent->text(QAccessible::Name) : QString();
+                };
+                for (QRadioButton* button : options.findChildren<QRadioButton*>()) {
+                    QCOMPARE(groupOf(button->text()), QStringLiteral("Algorithm"));
+                    QCOMPARE(QAccessible::queryAccessibleInterface(button)->role(), QAccessible::RadioButton);
+                }
+                for (QCheckBox* box : options.findChildren<QCheckBox*>())
+                    QCOMPARE(groupOf(box->text()), QStringLiteral("Preferences"));
+                QCOMPARE(groupOf(QStringLiteral("&Save")), QString());
             });
         });
     }
