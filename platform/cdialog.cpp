@@ -1,6 +1,7 @@
 #include "platform/cdialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QEventLoop>
@@ -28,6 +29,21 @@ Qt::WindowFlags WindowFlagsFor(DWORD style) {
     if (!(style & WS_POPUP) && (style & WS_MINIMIZEBOX))
         flags |= Qt::WindowMinimizeButtonHint;
     return flags;
+}
+
+// The modal window that keeps `window` from taking input: the innermost one
+// open, when it is modal to the whole application or `window` owns it.
+QWidget* BlockingModalWindow(const QWidget* window) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == window)
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (const QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner->window() == window)
+            return modal;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -246,6 +262,14 @@ void DialogWindow::reject() { m_dialog.OnCommand(IDCANCEL); }
 bool DialogWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ActivationChange:
+        // A window under a modal one takes no input, yet a window manager
+        // activates it on a click: hand the activation on to the modal
+        // window, as Windows does for a disabled owner.
+        if (QWidget* modal = BlockingModalWindow(this); modal && isActiveWindow()) {
+            modal->raise();
+            modal->activateWindow();
+            return QDialog::event(event);
+        }
         m_dialog.RouteEvent(WM_ACTIVATE, event, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
         return QDialog::event(event);
     case QEvent::WindowStateChange:

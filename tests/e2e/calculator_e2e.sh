@@ -156,6 +156,39 @@ wait_for_active_window() {
 
 zorvan_has_ended() { ! is_running "$zorvan_pid"; }
 
+# A window's outer frame on the screen: "left top right bottom" (exclusive).
+frame_of() {
+    local x y width height
+    x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $NF }')
+    y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $NF }')
+    width=$(xwininfo -id "$1" | awk '/Width:/ { print $NF }')
+    height=$(xwininfo -id "$1" | awk '/Height:/ { print $NF }')
+    xprop -id "$1" _NET_FRAME_EXTENTS | tr -d ',' | awk -v x="$x" -v y="$y" -v w="$width" -v h="$height" \
+        '{ print x - $3, y - $5, x + w + $4, y + h + $6 }'
+}
+
+# Clicks the window $1 where the window $2, over it, leaves it visible: at
+# one of the corners of its client area.
+click_beside() {
+    local under over corner
+    read -r -a under < <(frame_of "$1")
+    read -r -a over < <(frame_of "$2")
+    local client_x client_y width height
+    client_x=$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print $NF }')
+    client_y=$(xwininfo -id "$1" | awk '/Absolute upper-left Y/ { print $NF }')
+    width=$(xwininfo -id "$1" | awk '/Width:/ { print $NF }')
+    height=$(xwininfo -id "$1" | awk '/Height:/ { print $NF }')
+    for corner in "2 2" "$((width - 3)) 2" "2 $((height - 3))" "$((width - 3)) $((height - 3))"; do
+        read -r dx dy <<<"$corner"
+        local x=$((client_x + dx)) y=$((client_y + dy))
+        if ((x < over[0] || x >= over[2] || y < over[1] || y >= over[3])); then
+            xdotool mousemove "$x" "$y" click 1
+            return
+        fi
+    done
+    fail "the window over it hides every corner of the window clicked"
+}
+
 # Starts the installed calculator, or the copy of it given.
 start_zorvan() {
     start "${1:-$prefix/bin/zorvan}" >>"$work/zorvan.log" 2>&1
@@ -326,6 +359,38 @@ step_7_long_path() {
     profile_value_is X 20 || fail "no \"X\" in $profile; the profile files: $(ls "$XDG_CONFIG_HOME")"
 }
 
+# While the options window or an "Error" box is open, a click on the
+# calculator does not activate it: the window manager's activation goes back
+# to the open window, which keeps the keyboard, and nothing is pasted.
+step_8_modal_windows_keep_the_input() {
+    step="8 (the calculator takes no input under the options window or an \"Error\" box)"
+    set_profile_value AutoPaste 1
+    set_clipboard "no challenge"
+    start_zorvan
+    open_options
+    local options=$active
+    set_clipboard "$md4_challenge"
+    click_beside "$window" "$options"
+    wait_until "the options window is active again after a click on the calculator" active_window_is "$options"
+    ! window_says Zorvan "$md4_challenge" || fail "the click on the calculator pasted the challenge"
+    close_options # Escape reaches the options window
+    read_selected_text
+    [ "$selected" = "$md4_challenge" ] || fail "closing the options window did not paste: \"$selected\""
+
+    type_text "otp-md5 0 test"
+    xdotool key Return
+    wait_for_active_window Error
+    local error_box=$active
+    set_clipboard "$md5_challenge"
+    click_beside "$window" "$error_box"
+    wait_until "the \"Error\" box is active again after a click on the calculator" active_window_is "$error_box"
+    ! window_says Zorvan "$md5_challenge" || fail "the click on the calculator pasted the challenge"
+    xdotool key Return
+    wait_until "the calculator window is active again" active_window_is "$window"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -335,4 +400,5 @@ step_4_stored_challenge_and_auto_decrement
 step_5_refused_challenge
 step_6_screenshots
 step_7_long_path
+step_8_modal_windows_keep_the_input
 echo "calculator end-to-end: all steps passed"

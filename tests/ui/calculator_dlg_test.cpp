@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstring>
 #include <string>
@@ -228,6 +229,39 @@ private slots:
                 QCOMPARE(StoredValue("Challenge"), QStringLiteral("(absent)"));
             }
             QVERIFY(QApplication::overrideCursor() == nullptr);
+        });
+    }
+
+    // While the "Error" box is open the calculator takes no input: when the
+    // window manager activates it (a click on it), the box is made active
+    // again and the calculator's activation does not run.
+    void calculatorTakesNoInputUnderTheErrorBox() {
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QLineEdit* challenge = Edit(dialog, IDC_CHALLENGE);
+            Type(challenge, QStringLiteral("otp-md5 0 refused"));
+            QApplication::clipboard()->setText(QStringLiteral("otp-md5 42 clipboard"));
+            bool boxKeptTheInput = false;
+            QString challengeUnderTheBox;
+            QTimer::singleShot(0, [&] {
+                QWidget* box = nullptr;
+                if (!QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }))
+                    return;
+                window.activateWindow();
+                boxKeptTheInput = QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
+                QTest::qWait(50);
+                boxKeptTheInput = boxKeptTheInput && QApplication::activeWindow() == box;
+                challengeUnderTheBox = challenge->text();
+                if (boxKeptTheInput)
+                    PressKey(Qt::Key_Return);  // the keyboard is the box's
+                else
+                    static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+            });
+            Button(dialog, IDOK)->click();
+            QVERIFY(boxKeptTheInput);
+            QCOMPARE(challengeUnderTheBox, QStringLiteral("otp-md5 0 refused"));
+            // Closing the box activates the calculator, which pastes.
+            QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
         });
     }
 

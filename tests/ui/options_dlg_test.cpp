@@ -170,6 +170,29 @@ private slots:
         });
     }
 
+    // While the options window is open the calculator takes no input: when
+    // the window manager activates it (a click on it), the options window
+    // is made active again and the calculator's activation does not run.
+    void calculatorTakesNoInputWhileOpen() {
+        CCalculatorDlg calculator;
+        RunModal(calculator, [&](QDialog& window) {
+            QLineEdit* challenge = window.findChildren<QLineEdit*>()[0];
+            challenge->setText(QStringLiteral("otp-md5 1 typed"));
+            QApplication::clipboard()->setText(QStringLiteral("otp-md5 42 clipboard"));
+            InOptions(window, [&](QDialog& options) {
+                window.activateWindow();
+                QTRY_COMPARE(QApplication::activeWindow(), &options);
+                QTest::qWait(50);
+                QCOMPARE(QApplication::activeWindow(), &options);
+                QCOMPARE(challenge->text(), QStringLiteral("otp-md5 1 typed"));
+                PressKey(Qt::Key_Escape);  // the keyboard is the options window's
+                QVERIFY(!options.isVisible());
+            });
+            // Closing it activates the calculator, which pastes.
+            QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
+        });
+    }
+
     void applyWithoutChangesKeepsPreferences_data() {
         QTest::addColumn<Preferences>("stored");
         QTest::newRow("all off, MD4") << Preferences{0, 0, 0, 0, 0};
