@@ -28,7 +28,13 @@ HICON ApplicationIcon() {
 
 int main(int argc, char* argv[]) {
     ChooseQtPlatformFromEnvironment();
-    QApplication application(argc, argv);
+    // Zorvan reads no command line: Qt gets the program's name alone, so no
+    // argument sets a window's caption, style or platform. Qt's environment
+    // variables still act as Qt documents them.
+    char fallbackName[] = "zorvan";
+    char* qtArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgumentCount = 1;
+    QApplication application(qtArgumentCount, qtArguments);
     QApplication::setWindowIcon(ApplicationIcon());
 
     // Room for any path Linux runs a program from: a path cut short would

@@ -189,9 +189,10 @@ click_beside() {
     fail "the window over it hides every corner of the window clicked"
 }
 
-# Starts the installed calculator, or the copy of it given.
+# Starts the installed calculator, or the copy of it given, with the
+# arguments given after it.
 start_zorvan() {
-    start "${1:-$prefix/bin/zorvan}" >>"$work/zorvan.log" 2>&1
+    start "${1:-$prefix/bin/zorvan}" "${@:2}" >>"$work/zorvan.log" 2>&1
     zorvan_pid=$!
     wait_for_active_window Zorvan
     window=$active
@@ -391,6 +392,14 @@ step_8_modal_windows_keep_the_input() {
     wait_for_zorvan_to_end
 }
 
+# Zorvan reads no command line, so none of Qt's options reaches Qt.
+step_9_no_command_line() {
+    step="9 (the command line is not read)"
+    start_zorvan "$prefix/bin/zorvan" -qwindowtitle Spoofed
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -401,4 +410,5 @@ step_5_refused_challenge
 step_6_screenshots
 step_7_long_path
 step_8_modal_windows_keep_the_input
+step_9_no_command_line
 echo "calculator end-to-end: all steps passed"
