@@ -11,21 +11,23 @@
 #include "platform/qt_text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 // What a single-line edit field holds, however the text comes in (typed,
 // pasted, dropped or set): nothing from the first line break on, as a
 // Windows edit field takes only the first line of a pasted text, so a
-// challenge copied from a terminal with its line end pastes without it; and
-// with ES_LOWERCASE every letter in lower case.
+// challenge copied from a terminal with its line end pastes without it;
+// nothing from the first NUL on, where the 8-bit text the field stands for
+// ends; and with ES_LOWERCASE every letter in lower case.
 class SingleLineValidator : public QValidator {
 public:
     SingleLineValidator(bool lowerCase, QObject* parent) : QValidator(parent), m_lowerCase(lowerCase) {}
 
     State validate(QString& input, int& position) const override {
         for (qsizetype index = 0; index < input.size(); ++index) {
-            if (input[index] == u'\r' || input[index] == u'\n') {
+            if (input[index] == u'\r' || input[index] == u'\n' || input[index] == u'\0') {
                 input.truncate(index);
                 position = std::min(position, static_cast<int>(index));
                 break;
@@ -84,6 +86,7 @@ QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
         edit->setDragEnabled(false);
     }
     edit->setReadOnly(item.style & ES_READONLY);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own, not Qt's 32767
     edit->setValidator(new SingleLineValidator(item.style & ES_LOWERCASE, edit));
     edit->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
     return edit;

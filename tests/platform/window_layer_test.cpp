@@ -287,6 +287,16 @@ private slots:
             dialog.m_nameEdit.SetSel(0, -1);
             dialog.m_nameEdit.Paste();
             QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("first line"));
+            // ... and up to its first NUL, where an 8-bit text ends.
+            QApplication::clipboard()->setText(QStringLiteral("before\u0000after"));
+            dialog.m_nameEdit.SetSel(0, -1);
+            dialog.m_nameEdit.Paste();
+            QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("before"));
+            // A field has no length limit of its own.
+            const QByteArray longText(100000, 'x');
+            dialog.m_nameEdit.SetWindowText(longText);
+            dialog.m_nameEdit.GetWindowText(read);
+            QCOMPARE(QByteArray(read), longText);
             Item<QLineEdit>(dialog, IDC_LOWER)->setText(QStringLiteral("MiXeD Case"));
             QCOMPARE(Item<QLineEdit>(dialog, IDC_LOWER)->text(), QStringLiteral("mixed case"));
         });

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/challenge.h"
 #include "engine/six_words.h"
 #include "modal_script.h"
 #include "platform/cwinapp.h"
@@ -262,6 +263,24 @@ private slots:
             QCOMPARE(challengeUnderTheBox, QStringLiteral("otp-md5 0 refused"));
             // Closing the box activates the calculator, which pastes.
             QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
+        });
+    }
+
+    // However long a pasted challenge is, the whole of it is computed and
+    // rewritten.
+    void longChallengeIsComputedWhole() {
+        WriteProfile({{"AutoDecrement", "1"}});
+        const std::string seed(40000, 's');
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            QApplication::clipboard()->setText(QString::fromStdString("otp-md5 5 " + seed));
+            LeaveAndReturn(&window);
+            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("pass phrase"));
+            Button(dialog, IDOK)->click();
+            QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QString::fromStdString("otp-md5 4 " + seed));
+            const std::string response =
+                zorvan::ComputeResponse(("otp-md5 5 " + seed).c_str(), "pass phrase", zorvan::MD5, false).response;
+            QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QString::fromStdString(response).toLower());
         });
     }
 
