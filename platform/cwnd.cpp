@@ -1,9 +1,11 @@
 #include "platform/cwnd.h"
 
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
@@ -61,7 +63,17 @@ void CEdit::SetSel(int start, int end) {
 
 void CEdit::Paste() { static_cast<QLineEdit*>(m_pWidget)->paste(); }
 
-void CEdit::Copy() { static_cast<QLineEdit*>(m_pWidget)->copy(); }
+void CEdit::Copy() {
+    const auto* edit = static_cast<const QLineEdit*>(m_pWidget);
+    if (!edit->hasSelectedText() || edit->echoMode() != QLineEdit::Normal)
+        return;  // as QLineEdit::copy: nothing to copy, or a masked text
+    // The text and the hint in one change of the clipboard, so that no
+    // manager records the text before it sees the hint.
+    auto* data = new QMimeData;
+    data->setText(edit->selectedText());
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
 
 int CEdit::GetTextShortfall(const char* text) const {
     const auto* edit = static_cast<const QLineEdit*>(m_pWidget);

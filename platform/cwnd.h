@@ -54,7 +54,10 @@ class CEdit : public CWnd {
 public:
     void SetSel(int start, int end);  // end -1: to the end of the text
     void Paste();                     // the clipboard's text over the selection
-    void Copy();                      // the selection to the clipboard
+    // The selection to the clipboard, with the hint that keeps it out of
+    // clipboard managers' histories ("x-kde-passwordManagerHint" = "secret"):
+    // what Zorvan copies is a one-time password.
+    void Copy();
 
     // How many pixels wider the text area would have to be to show `text`
     // whole, in the field's own font; zero or less when it fits as it is.

@@ -270,6 +270,12 @@ step_2_compute_and_copy() {
     step="2 (compute, response on the clipboard)"
     compute "$md5_pass_phrase"
     wait_until "the clipboard holds \"$md5_response\"" clipboard_is "$md5_response"
+    # Beside the text, the hint that keeps it out of clipboard managers' histories.
+    timeout 2 xclip -selection clipboard -target TARGETS -out | grep -qxF x-kde-passwordManagerHint ||
+        fail "the clipboard offers no x-kde-passwordManagerHint: $(timeout 2 xclip -selection clipboard -target TARGETS -out | tr '\n' ' ')"
+    local hint
+    hint=$(timeout 2 xclip -selection clipboard -target x-kde-passwordManagerHint -out)
+    [ "$hint" = secret ] || fail "x-kde-passwordManagerHint is \"$hint\", not \"secret\""
 }
 
 step_3_escape_stores_the_profile() {

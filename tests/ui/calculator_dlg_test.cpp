@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -217,6 +218,9 @@ private slots:
                 QCOMPARE(responseEdit->text(), response);
                 QVERIFY(FocusedWithAllSelected(responseEdit));
                 QCOMPARE(ClipboardText(), autoCopy ? response : QString::fromLatin1(ClipboardBefore));
+                // Clipboard managers keep the copied response out of their history.
+                QCOMPARE(QApplication::clipboard()->mimeData()->data(QStringLiteral("x-kde-passwordManagerHint")),
+                         autoCopy ? QByteArray("secret") : QByteArray());
                 QCOMPARE(StoredValue("Challenge"), challengeAfter);
             } else {
                 QVERIFY(box.shown);
