@@ -40,6 +40,8 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const c
     return m_settings->WriteProfileString(section, entry, value);
 }
 
+CString CWinApp::GetProfileFilePath() const { return CString(m_settings->FilePath().c_str()); }
+
 HICON CWinApp::LoadIcon(UINT id) const { return QIcon(QStringLiteral(":/icons/%1").arg(id)); }
 
 BOOL ReadClipboardText(CString& text) {

@@ -27,6 +27,8 @@ public:
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr) const;
     BOOL WriteProfileInt(const char* section, const char* entry, int value) const;
     BOOL WriteProfileString(const char* section, const char* entry, const char* value) const;
+    // The profile file's full path.
+    CString GetProfileFilePath() const;
 
     // An icon of the application's resources, by its id.
     HICON LoadIcon(UINT id) const;

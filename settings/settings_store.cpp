@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "profile/profile.h"
+#include "profile/profile_location.h"
 
 namespace {
 
@@ -45,4 +46,9 @@ bool SettingsStore::WriteProfileInt(const char* section, const char* key, std::i
 
 bool SettingsStore::WriteProfileString(const char* section, const char* key, const char* value) const {
     return WritePrivateProfileStringA(section, key, value, m_fileName.c_str());
+}
+
+std::string SettingsStore::FilePath() const {
+    const std::string path = zorvan::ProfilePath(m_fileName);
+    return path.empty() ? m_fileName : path;
 }

@@ -16,6 +16,10 @@ public:
     bool WriteProfileInt(const char* section, const char* key, std::int32_t value) const;
     bool WriteProfileString(const char* section, const char* key, const char* value) const;
 
+    // The profile file's full path, for telling the user where it is; the
+    // bare file name when no profile directory is known.
+    std::string FilePath() const;
+
 private:
     std::string m_fileName;  // with the directory prepended when one was given
 };

@@ -1,5 +1,9 @@
 #include "ui/options_dlg.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/challenge.h"
 #include "platform/cwinapp.h"
 #include "settings/settings_keys.h"
 #include "ui/calculator_dlg.h"
@@ -7,6 +11,14 @@
 #include "ui/resource.h"
 
 namespace settings = zorvan::settings;
+
+namespace {
+
+std::string NotSavedMessage(const char* profilePath) {
+    return std::string("The settings could not be saved to ") + profilePath + ".";
+}
+
+}  // namespace
 
 COptionsDlg::COptionsDlg(CCalculatorDlg* calculator)
     : CDialog(OptionsTemplate, calculator), m_pCalculator(calculator) {}
@@ -44,12 +56,20 @@ void COptionsDlg::OnOK() {
 void COptionsDlg::OnSave() {
     ApplyToCalculator();
     const CWinApp* app = AfxGetApp();
-    app->WriteProfileInt(settings::Section, settings::AutoCopy.name, m_pCalculator->m_bAutoCopy);
-    app->WriteProfileInt(settings::Section, settings::AutoPaste.name, m_pCalculator->m_bAutoPaste);
-    app->WriteProfileInt(settings::Section, settings::AutoDecrement.name, m_pCalculator->m_bAutoDecrement);
-    app->WriteProfileInt(settings::Section, settings::AutoClear.name, m_pCalculator->m_bAutoClear);
-    app->WriteProfileString(settings::Section, settings::Algorithm.name,
-                            settings::AlgorithmTextFor(m_pCalculator->m_bUseMd5));
+    // Every key is written, also after one that failed.
+    const BOOL written[] = {
+        app->WriteProfileInt(settings::Section, settings::AutoCopy.name, m_pCalculator->m_bAutoCopy),
+        app->WriteProfileInt(settings::Section, settings::AutoPaste.name, m_pCalculator->m_bAutoPaste),
+        app->WriteProfileInt(settings::Section, settings::AutoDecrement.name, m_pCalculator->m_bAutoDecrement),
+        app->WriteProfileInt(settings::Section, settings::AutoClear.name, m_pCalculator->m_bAutoClear),
+        app->WriteProfileString(settings::Section, settings::Algorithm.name,
+                                settings::AlgorithmTextFor(m_pCalculator->m_bUseMd5)),
+    };
+    // The choices act for this run either way; the user learns that the
+    // next start will not have them.
+    if (!std::ranges::all_of(written, [](BOOL ok) { return ok != FALSE; }))
+        MessageBox(NotSavedMessage(app->GetProfileFilePath()).c_str(), zorvan::ErrorCaption,
+                   MB_OK | MB_ICONEXCLAMATION);
     CDialog::OnOK();
 }
 

@@ -74,6 +74,7 @@ void AnswerNextMessageBox(AnsweredMessageBox& answered) {
         answered.caption = box->windowTitle();
         answered.text = box->text();
         answered.icon = box->icon();
+        answered.ownerTitle = box->parentWidget() ? box->parentWidget()->window()->windowTitle() : QString();
         box->button(QMessageBox::Ok)->click();
     });
 }

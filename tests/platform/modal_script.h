@@ -31,6 +31,7 @@ struct AnsweredMessageBox {
     QString caption;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString ownerTitle;  // the caption of the window that owns it
 };
 // Arranges for the next message box to be answered; `answered` records it.
 void AnswerNextMessageBox(AnsweredMessageBox& answered);

@@ -6,10 +6,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <array>
 
@@ -57,6 +61,20 @@ QAbstractButton* Button(QDialog& window, const QString& text) {
             return button;
     }
     return nullptr;
+}
+
+// Runs `action`; true when it showed a message box, which is closed then.
+bool ShowsMessageBox(const std::function<void()>& action) {
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = true;
+            box->reject();
+        }
+    });
+    action();
+    QCoreApplication::processEvents();  // the check runs here when no box did
+    return shown;
 }
 
 // Opens the options window from the calculator and runs `script` in it.
@@ -298,6 +316,35 @@ private slots:
                                         algorithm + QStringLiteral("\n"));
             QCOMPARE(calculator.m_bUseMd5, chooseMd4 ? 0 : 1);
         });
+    }
+
+    // A Save that cannot write the profile file says so in a message box of
+    // the options window's own, and still applies the choices for this run.
+    // The calculator's own writes, which follow, fail silently.
+    void saveThatCannotWriteSaysSo() {
+        QVERIFY(QDir().mkpath(ProfilePath()));  // a directory where the file would be
+        const auto removeDirectory = qScopeGuard([] { QDir(ProfilePath()).removeRecursively(); });
+        AnsweredMessageBox box;
+        CCalculatorDlg calculator;
+        RunModal(calculator, [&](QDialog& window) {
+            InOptions(window, [&](QDialog& options) {
+                Button(options, QStringLiteral("MD&4 (S/Key)"))->click();
+                AnswerNextMessageBox(box);
+                Button(options, QStringLiteral("&Save"))->click();
+                QVERIFY(!options.isVisible());
+            });
+            QVERIFY(box.shown);
+            QCOMPARE(box.caption, QStringLiteral("Error"));
+            QCOMPARE(box.text, QStringLiteral("The settings could not be saved to %1.").arg(ProfilePath()));
+            QCOMPARE(box.icon, QMessageBox::Warning);
+            QCOMPARE(box.ownerTitle, OptionsTitle);
+            QCOMPARE(calculator.m_bUseMd5, 0);
+
+            window.findChildren<QLineEdit*>()[0]->setText(QStringLiteral("otp-md5 5 silent"));
+            QVERIFY(!ShowsMessageBox([&] { Button(window, QStringLiteral("&Compute"))->click(); }));
+            QCOMPARE(window.findChildren<QLineEdit*>()[2]->text().count(u' '), 5);  // computed
+        });
+        QVERIFY(QFileInfo(ProfilePath()).isDir());
     }
 
     // Enter on a check box or radio button saves: Save is the default button.
