@@ -1,5 +1,6 @@
 #include "engine/challenge.h"
 
+#include <charconv>
 #include <cstddef>
 #include <new>
 #include <string_view>
@@ -44,85 +45,122 @@ std::int32_t ReadSequenceNumber(std::string_view token) {
     return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
+// A challenge's parts as its text gives them; the seed is a view of the text.
+struct ChallengeParts {
+    HashAlgorithm algorithm = AlgorithmUnspecified;
+    std::int32_t sequence = 0;
+    std::string_view seed;
+};
+
+// Reads the challenge without copying any of it, so that whether a text is
+// refused never depends on memory.
+bool ReadChallenge(const char* text, ChallengeParts& parts) {
+    const char* cursor = text;
+    std::string_view token = NextToken(cursor);
+    if (EqualsIgnoringAsciiCase(token, "otp-md4")) {
+        parts.algorithm = MD4;
+        token = NextToken(cursor);
+    } else if (EqualsIgnoringAsciiCase(token, "otp-md5")) {
+        parts.algorithm = MD5;
+        token = NextToken(cursor);
+    } else {
+        parts.algorithm = AlgorithmUnspecified;
+    }
+    if (token.empty()) {
+        return false;
+    }
+    parts.sequence = ReadSequenceNumber(token);
+    if (parts.sequence < 1) {
+        return false;
+    }
+    parts.seed = NextToken(cursor);
+    return !parts.seed.empty();
+}
+
+// Makes `target` a copy of `text`; false, and `target` unchanged, when
+// memory for it cannot be had.
+bool CopyText(std::string& target, std::string_view text) noexcept {
+    try {
+        target.assign(text);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 void Fail(ComputeResult& result, ComputeStatus status, const char* message) {
+    result.challenge.clear();
+    result.rewritten = false;
+    result.response.clear();
     result.status = status;
     result.message = message;
 }
 
-void Compute(ComputeResult& result, const char* challenge, const char* passPhrase, HashAlgorithm preferred,
-             bool decrement) {
-    ChallengeFields fields;
-    if (!ParseChallenge(challenge, fields)) {
-        Fail(result, ComputeStatus::InvalidChallenge, InvalidChallengeMessage);
-        return;
-    }
-    result.algorithm = fields.algorithm == AlgorithmUnspecified ? preferred : fields.algorithm;
-    result.sequence = fields.sequence;
-    result.seed = std::move(fields.seed);
+}  // namespace
 
+bool ParseChallenge(const char* text, ChallengeFields& fields) noexcept {
+    ChallengeParts parts;
+    if (!ReadChallenge(text, parts)) {
+        return false;
+    }
+    fields.algorithm = parts.algorithm;
+    fields.sequence = parts.sequence;
+    return CopyText(fields.seed, parts.seed);
+}
+
+std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed) noexcept {
+    const std::string_view word = algorithm == MD4 ? "otp-md4 " : "otp-md5 ";
+    char number[11];  // "-2147483648"
+    const char* const numberEnd = std::to_chars(number, number + sizeof number, sequence).ptr;
+    const std::string_view digits(number, static_cast<std::size_t>(numberEnd - number));
+    std::string text;
+    try {
+        text.reserve(word.size() + digits.size() + 1 + seed.size());
+    } catch (const std::bad_alloc&) {
+        return text;
+    }
+    // Within the reserved capacity: none of these allocates.
+    text.append(word).append(digits).append(1, ' ').append(seed);
+    return text;
+}
+
+ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred,
+                              bool decrement) noexcept {
+    ComputeResult result;
+    ChallengeParts parts;
+    if (!ReadChallenge(challenge, parts)) {
+        Fail(result, ComputeStatus::InvalidChallenge, InvalidChallengeMessage);
+        return result;
+    }
+    result.algorithm = parts.algorithm == AlgorithmUnspecified ? preferred : parts.algorithm;
+    result.sequence = parts.sequence;
+
+    // The crunch joins seed and pass phrase in memory of its own; memory for
+    // the seed's copy, and for the texts below, fails the same way.
     OtpKey key;
-    if (CrunchKey(result.algorithm, key, result.seed.c_str(), passPhrase) != 0) {
+    if (!CopyText(result.seed, parts.seed) || CrunchKey(result.algorithm, key, result.seed.c_str(), passPhrase) != 0) {
         Fail(result, ComputeStatus::KeyCrunchFailed, KeyCrunchFailedMessage);
-        return;
+        return result;
     }
     if (decrement && result.sequence > 0) {
         result.challenge = FormatChallenge(result.algorithm, result.sequence - 1, result.seed);
         result.rewritten = true;
     } else {
-        result.challenge = challenge;
+        CopyText(result.challenge, challenge);
+    }
+    // Neither an accepted text nor a rewritten one is empty: here, empty
+    // means that memory ran out.
+    if (result.challenge.empty()) {
+        Fail(result, ComputeStatus::KeyCrunchFailed, KeyCrunchFailedMessage);
+        return result;
     }
     StepKeyRepeatedly(key, result.algorithm, static_cast<std::uint32_t>(result.sequence));
     char words[30];
-    result.response = EncodeSixWords(words, key);
-    result.status = ComputeStatus::Ok;
-}
-
-}  // namespace
-
-bool ParseChallenge(const char* text, ChallengeFields& fields) {
-    const char* cursor = text;
-    std::string_view token = NextToken(cursor);
-    if (EqualsIgnoringAsciiCase(token, "otp-md4")) {
-        fields.algorithm = MD4;
-        token = NextToken(cursor);
-    } else if (EqualsIgnoringAsciiCase(token, "otp-md5")) {
-        fields.algorithm = MD5;
-        token = NextToken(cursor);
-    } else {
-        fields.algorithm = AlgorithmUnspecified;
-    }
-    if (token.empty()) {
-        return false;
-    }
-    fields.sequence = ReadSequenceNumber(token);
-    if (fields.sequence < 1) {
-        return false;
-    }
-    const std::string_view seed = NextToken(cursor);
-    if (seed.empty()) {
-        return false;
-    }
-    fields.seed.assign(seed);
-    return true;
-}
-
-std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed) {
-    return std::string(algorithm == MD4 ? "otp-md4 " : "otp-md5 ") + std::to_string(sequence) + ' ' + seed;
-}
-
-ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred, bool decrement) {
-    ComputeResult result;
-    try {
-        Compute(result, challenge, passPhrase, preferred, decrement);
-    } catch (const std::bad_alloc&) {
-        // The result's own texts can exhaust memory too (a seed of megabytes
-        // is copied into it). That is the key crunch's failure in kind, and
-        // the window must get a status, not an exception.
-        result.challenge.clear();
-        result.rewritten = false;
-        result.response.clear();
+    if (!CopyText(result.response, EncodeSixWords(words, key))) {
         Fail(result, ComputeStatus::KeyCrunchFailed, KeyCrunchFailedMessage);
+        return result;
     }
+    result.status = ComputeStatus::Ok;
     return result;
 }
 

@@ -23,7 +23,7 @@ inline constexpr const char* ErrorCaption = "Error";
 
 struct ComputeResult {
     ComputeStatus status = ComputeStatus::InvalidChallenge;
-    std::string message;                             // empty for Ok
+    const char* message = "";                        // one of the texts above; empty for Ok
     HashAlgorithm algorithm = AlgorithmUnspecified;  // unset for InvalidChallenge
     std::int32_t sequence = 0;                       // unset for InvalidChallenge
     std::string seed;                                // unset for InvalidChallenge
@@ -32,18 +32,26 @@ struct ComputeResult {
     std::string response;                            // Ok only: six upper-case words
 };
 
+// None of these throws, also when memory runs out.
+
 // True when `text` (NUL-terminated) is an accepted challenge; `fields` then
-// holds its parts. On false, `fields` holds nothing the caller may use.
-bool ParseChallenge(const char* text, ChallengeFields& fields);
+// holds its parts. On false, `fields` holds nothing the caller may use:
+// the text is refused, or memory for the copy of its seed cannot be had.
+bool ParseChallenge(const char* text, ChallengeFields& fields) noexcept;
 
 // "%s %d %s": the algorithm word ("otp-md4" for MD4, "otp-md5" otherwise),
-// the sequence in decimal and the seed byte for byte.
-std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed);
+// the sequence in decimal and the seed byte for byte. Empty when memory for
+// the text cannot be had.
+std::string FormatChallenge(HashAlgorithm algorithm, std::int32_t sequence, const std::string& seed) noexcept;
 
 // Parses `challenge`, crunches the key from seed and `passPhrase` with the
 // named algorithm (or `preferred` when it names none), rewrites the challenge
 // with the sequence lowered by one when `decrement` is set, steps the key
-// sequence times and encodes it as six words. Never throws.
-ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred, bool decrement);
+// sequence times and encodes it as six words. A refused text is
+// InvalidChallenge whatever the memory; for an accepted one, memory that
+// cannot be had for any of the result's texts is KeyCrunchFailed, the
+// failure of memory the key crunch reports for its own.
+ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, HashAlgorithm preferred,
+                              bool decrement) noexcept;
 
 }  // namespace zorvan

@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!accepted) {
         const ComputeResult result = ComputeResponse(challenge.get(), phrase.get(), preferred, decrement);
         FUZZ_CHECK(result.status == ComputeStatus::InvalidChallenge, input);
-        FUZZ_CHECK(result.message == InvalidChallengeMessage, input);
+        FUZZ_CHECK(std::string_view(result.message) == InvalidChallengeMessage, input);
         FUZZ_CHECK(result.challenge.empty() && result.response.empty() && !result.rewritten, input);
         FUZZ_CHECK(text == challenge.get() && passPhrase == phrase.get(), input);
         return 0;
@@ -204,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ComputeResult result = ComputeResponse(challenge.get(), phrase.get(), preferred, decrement);
     FUZZ_CHECK(text == challenge.get() && passPhrase == phrase.get(), input);
     FUZZ_CHECK(result.status == ComputeStatus::Ok, input);
-    FUZZ_CHECK(result.message.empty(), input);
+    FUZZ_CHECK(*result.message == '\0', input);
     FUZZ_CHECK(result.algorithm == used, input);
     FUZZ_CHECK(result.sequence == fields.sequence, input);
     FUZZ_CHECK(result.seed == fields.seed, input);

@@ -101,7 +101,7 @@ void CCalculatorDlg::OnCompute() {
         zorvan::ComputeResponse(challenge, m_password, m_bUseMd5 ? zorvan::MD5 : zorvan::MD4, m_bAutoDecrement != 0);
 
     if (result.status != zorvan::ComputeStatus::Ok) {
-        MessageBox(result.message.c_str(), zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(result.message, zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
         if (m_bAutoClear)
             ClearPassword();
         SetCursor(previousCursor);

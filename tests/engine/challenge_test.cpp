@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
@@ -63,12 +65,12 @@ TEST(ComputeResponse, ParsesAndRewritesChallenges) {
             const ComputeResult result = ComputeResponse(c.text, kPassPhrase, c.preferred, decrement);
             EXPECT_EQ(result.status, c.status);
             if (c.status != Ok) {
-                EXPECT_EQ(result.message, InvalidChallengeMessage);
+                EXPECT_STREQ(result.message, InvalidChallengeMessage);
                 EXPECT_EQ(result.challenge, "");
                 EXPECT_EQ(result.response, "");
                 continue;
             }
-            EXPECT_EQ(result.message, "");
+            EXPECT_STREQ(result.message, "");
             EXPECT_EQ(result.algorithm, c.algorithm);
             EXPECT_EQ(result.sequence, c.sequence);
             EXPECT_EQ(result.seed, c.seed);
@@ -185,33 +187,121 @@ TEST(ComputeResponse, AnswersAnyTextWithAResult) {
 }
 
 TEST(ComputeResponse, ReportsKeyCrunchFailedWhenMemoryRunsOut) {
-    {
-        AllocationWatch watch;
-        watch.FailAllocation(0);  // the joined seed and pass phrase
-        const ComputeResult result = ComputeResponse("otp-md5 5 ab12", "pass phrase", MD4, true);
-        EXPECT_EQ(result.status, ComputeStatus::KeyCrunchFailed);
-        EXPECT_EQ(result.message, KeyCrunchFailedMessage);
-        EXPECT_EQ(result.algorithm, MD5);
-        EXPECT_EQ(result.sequence, 5);
-        EXPECT_EQ(result.seed, "ab12");
-        EXPECT_EQ(result.challenge, "");
-        EXPECT_FALSE(result.rewritten);
-        EXPECT_EQ(result.response, "");
-    }
-    // Whichever allocation fails, the answer is a status, not an exception.
-    for (bool decrement : {true, false}) {
-        for (int failing = 0;; ++failing) {
-            ASSERT_LT(failing, 20) << "a computation that never completes";
+    AllocationWatch watch;
+    watch.FailAllocation(0);  // the joined seed and pass phrase
+    const ComputeResult result = ComputeResponse("otp-md5 5 ab12", "pass phrase", MD4, true);
+    EXPECT_EQ(result.status, ComputeStatus::KeyCrunchFailed);
+    EXPECT_STREQ(result.message, KeyCrunchFailedMessage);
+    EXPECT_EQ(result.algorithm, MD5);
+    EXPECT_EQ(result.sequence, 5);
+    EXPECT_EQ(result.seed, "ab12");
+    EXPECT_EQ(result.challenge, "");
+    EXPECT_FALSE(result.rewritten);
+    EXPECT_EQ(result.response, "");
+}
+
+// The texts the allocation-failure tests run, refused and accepted, with
+// seeds that fit a short-string buffer and seeds that do not.
+struct AllocationCase {
+    std::string challenge;
+    bool accepted;
+};
+
+std::vector<AllocationCase> AllocationCases() {
+    const std::string longSeed(100, 'L');
+    return {
+        {"", false},
+        {"otp-md5 99", false},
+        {"otp-md5 0 ab12", false},
+        {"otp-md5 0 " + longSeed, false},
+        {"otp-md5 5 ab12", true},
+        {"otp-md4 5 " + longSeed + " extra words", true},
+        {"7 " + longSeed, true},
+    };
+}
+
+// Fails each allocation of `run` in turn, the first, then the second, and
+// so on, until a run needs no more allocations than that; `check` gets the
+// index of the failed allocation and whether the run had it.
+template <typename Run, typename Check>
+void FailEachAllocationInTurn(const Run& run, const Check& check) {
+    for (int failing = 0;; ++failing) {
+        ASSERT_LT(failing, 50) << "a run that never completes";
+        int allocations = 0;
+        auto outcome = [&] {
             AllocationWatch watch;
             watch.FailAllocation(failing);
-            const ComputeResult result =
-                ComputeResponse("otp-md5 5 a-seed-longer-than-short-strings extra", "pass phrase", MD5, decrement);
-            if (result.status == ComputeStatus::Ok) {
-                break;
-            }
-            EXPECT_EQ(result.status, ComputeStatus::KeyCrunchFailed) << "allocation " << failing;
-            EXPECT_EQ(result.message, KeyCrunchFailedMessage);
-            EXPECT_EQ(result.response, "");
+            auto value = run();
+            allocations = watch.Allocations();
+            return value;
+        }();
+        const bool failed = failing < allocations;
+        check(outcome, failed);
+        if (!failed) {
+            return;
+        }
+    }
+}
+
+// Whichever allocation fails: a refused text is refused with its message,
+// an accepted one gives its whole result or KeyCrunchFailed, and nothing
+// throws.
+TEST(ComputeResponse, KeepsItsContractWhenAnyAllocationFails) {
+    for (const AllocationCase& c : AllocationCases()) {
+        for (bool decrement : {true, false}) {
+            SCOPED_TRACE(c.challenge + (decrement ? ", decrement" : ""));
+            const ComputeResult whole = ComputeResponse(c.challenge.c_str(), "pass phrase", MD5, decrement);
+            FailEachAllocationInTurn(
+                [&] { return ComputeResponse(c.challenge.c_str(), "pass phrase", MD5, decrement); },
+                [&](const ComputeResult& result, bool failed) {
+                    if (!c.accepted) {
+                        EXPECT_EQ(result.status, ComputeStatus::InvalidChallenge);
+                        EXPECT_STREQ(result.message, InvalidChallengeMessage);
+                        return;
+                    }
+                    if (failed && result.status == ComputeStatus::KeyCrunchFailed) {
+                        EXPECT_STREQ(result.message, KeyCrunchFailedMessage);
+                        EXPECT_EQ(result.challenge, "");
+                        EXPECT_FALSE(result.rewritten);
+                        EXPECT_EQ(result.response, "");
+                        return;
+                    }
+                    EXPECT_EQ(result.status, ComputeStatus::Ok);
+                    EXPECT_STREQ(result.message, "");
+                    EXPECT_EQ(result.seed, whole.seed);
+                    EXPECT_EQ(result.challenge, whole.challenge);
+                    EXPECT_EQ(result.rewritten, decrement);
+                    EXPECT_EQ(result.response, whole.response);
+                });
+        }
+    }
+}
+
+// ParseChallenge answers false rather than throw when the copy of the seed
+// cannot be had; FormatChallenge gives the empty text.
+TEST(ParseChallenge, NeverThrowsWhenAnAllocationFails) {
+    for (const AllocationCase& c : AllocationCases()) {
+        SCOPED_TRACE(c.challenge);
+        ChallengeFields whole;
+        ASSERT_EQ(ParseChallenge(c.challenge.c_str(), whole), c.accepted);
+        FailEachAllocationInTurn(
+            [&] {
+                ChallengeFields fields;
+                const bool accepted = ParseChallenge(c.challenge.c_str(), fields);
+                return std::pair(accepted, std::move(fields));
+            },
+            [&](const std::pair<bool, ChallengeFields>& parsed, bool failed) {
+                EXPECT_EQ(parsed.first, c.accepted && !failed);
+                if (parsed.first) {
+                    EXPECT_EQ(parsed.second.sequence, whole.sequence);
+                    EXPECT_EQ(parsed.second.seed, whole.seed);
+                }
+            });
+        if (c.accepted) {
+            const std::string text = FormatChallenge(whole.algorithm, whole.sequence, whole.seed);
+            FailEachAllocationInTurn(
+                [&] { return FormatChallenge(whole.algorithm, whole.sequence, whole.seed); },
+                [&](const std::string& formatted, bool failed) { EXPECT_EQ(formatted, failed ? "" : text); });
         }
     }
 }
