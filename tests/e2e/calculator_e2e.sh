@@ -135,6 +135,13 @@ set_profile_value() {
 # Whether the window titled $1 shows the text $2 to a screen reader.
 window_says() { /usr/bin/python3 "$here/window_says.py" "$1" "$2" 2>>"$work/accessibility.log"; }
 
+# Whether the window titled $1 holds the object $2 for a screen reader, given
+# as its path from the window down ("dialog:Zorvan > push button:Exit").
+window_holds() {
+    /usr/bin/python3 "$here/window_tree.py" "$1" 2>>"$work/accessibility.log" >"$work/tree" &&
+        grep -qxF "$2" "$work/tree"
+}
+
 window_named() { xdotool search --all --onlyvisible --pid "$zorvan_pid" --name "^$1\$" 2>/dev/null | head -n 1 || true; }
 active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
@@ -406,6 +413,23 @@ step_9_no_command_line() {
     wait_for_zorvan_to_end
 }
 
+# A screen reader finds the password field as one, and names the group
+# of each option with it.
+step_10_what_a_screen_reader_finds() {
+    step="10 (what a screen reader finds)"
+    start_zorvan
+    wait_until "the password field is a password text" window_holds Zorvan "dialog:Zorvan > password text:Password"
+    open_options
+    local object
+    for object in "panel:Algorithm > radio button:MD4 (S/Key)" "panel:Algorithm > radio button:MD5 (OPIE)" \
+        "panel:Preferences > check box:Auto Paste Challenge" "panel:Preferences > check box:Auto Clear Password"; do
+        wait_until "the options window holds $object" window_holds "Zorvan Options" "dialog:Zorvan Options > $object"
+    done
+    close_options
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -417,4 +441,5 @@ step_6_screenshots
 step_7_long_path
 step_8_modal_windows_keep_the_input
 step_9_no_command_line
+step_10_what_a_screen_reader_finds
 echo "calculator end-to-end: all steps passed"
