@@ -430,6 +430,44 @@ step_10_what_a_screen_reader_finds() {
     wait_for_zorvan_to_end
 }
 
+# What a window asks the window manager for (_MOTIF_WM_HINTS: flags,
+# functions, decorations), as numbers.
+motif_functions() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ print $3 + 0 }'; }
+motif_decorations() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ print $4 + 0 }'; }
+# Whether the window manager offers the action $2 (_NET_WM_ACTION_$2) for the window $1.
+offers() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2\b"; }
+
+# Each window asks for the buttons its template gives, and for no sizing:
+# the calculator minimise and close, the options window close alone. Openbox
+# offers neither window maximising or resizing. (It draws a disabled button
+# for what it does not offer, unless its theme hides them, and it ignores a
+# dialog's request to go without minimising: no window can take the
+# minimise button from a dialog there.)
+step_11_window_buttons() {
+    step="11 (window buttons)"
+    start_zorvan
+    open_options
+    local options=$active id functions decorations
+    # Motif's bits: functions minimise 8, maximise 16, close 32; decorations
+    # minimise 32, maximise 64.
+    functions=$(motif_functions "$window") decorations=$(motif_decorations "$window")
+    ((functions & 8 && functions & 32 && !(functions & 16))) ||
+        fail "the calculator asks for the functions $functions, not minimise and close"
+    ((decorations & 32 && !(decorations & 64))) || fail "the calculator asks for the decorations $decorations"
+    functions=$(motif_functions "$options") decorations=$(motif_decorations "$options")
+    ((functions & 32 && !(functions & 24))) || fail "the options window asks for the functions $functions, not close"
+    ((!(decorations & 96))) || fail "the options window asks for the decorations $decorations"
+    for id in "$window" "$options"; do
+        offers "$id" CLOSE || fail "no close for window $id"
+        ! offers "$id" MAXIMIZE_HORZ && ! offers "$id" MAXIMIZE_VERT || fail "window $id can be maximised"
+        ! offers "$id" RESIZE || fail "window $id can be resized"
+    done
+    offers "$window" MINIMIZE || fail "the calculator cannot be minimised"
+    close_options
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -442,4 +480,5 @@ step_7_long_path
 step_8_modal_windows_keep_the_input
 step_9_no_command_line
 step_10_what_a_screen_reader_finds
+step_11_window_buttons
 echo "calculator end-to-end: all steps passed"
