@@ -11,20 +11,9 @@ import sys
 
 import dbus
 
-ACCESSIBLE = "org.a11y.atspi.Accessible"
+from window_tree import ACCESSIBLE, PROPERTIES, accessibility_bus, children
+
 TEXT = "org.a11y.atspi.Text"
-PROPERTIES = "org.freedesktop.DBus.Properties"
-
-
-def accessibility_bus():
-    session = dbus.SessionBus()
-    launcher = session.get_object("org.a11y.Bus", "/org/a11y/bus")
-    return dbus.bus.BusConnection(launcher.GetAddress(dbus_interface="org.a11y.Bus"))
-
-
-def children(bus, node):
-    name, path = node
-    return bus.get_object(name, path).GetChildren(dbus_interface=ACCESSIBLE)
 
 
 def shown_texts(bus, node):

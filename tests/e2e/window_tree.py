@@ -7,7 +7,8 @@ accessibility bus and, for each window named TITLE, prints every object in
 it as the path from the window down to it: "role:name" steps joined by
 " > ". The role is the one a screen reader takes, the number GetRole gives,
 written as AT-SPI names it ("radio button", "password text"). Exits with 1
-when no window is named TITLE.
+when no window is named TITLE. window_says.py takes its way onto the bus
+from here.
 """
 
 import sys
