@@ -1,8 +1,9 @@
 #!/bin/bash
 # Installs Zorvan into a temporary prefix and drives the installed calculator
-# on a private X server as a person would: xdotool types and presses keys,
-# xclip puts text on the clipboard and reads it back, and the accessibility
-# bus reads what a window shows, as a screen reader does. Every wait is bounded,
+# on a private X server as a person would: xdotool types, presses keys and
+# clicks, xclip puts text on the clipboard and reads it back, xprop reads what
+# a window asks of the window manager, and the accessibility bus reads what a
+# window shows, as a screen reader does. Every wait is bounded,
 # so a step that does not happen fails with its name instead of hanging, and
 # every process the test starts is ended on every way out.
 #
