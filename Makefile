@@ -15,13 +15,25 @@ JOBS         ?= $(shell nproc)
 GENERATOR    := -G Ninja
 PREFIX       ?= /usr/local
 
+# The distribution's hardening flags, as Debian builds its packages: PIE,
+# stack protector, fortify, relro and bind-now. Fortify at level 3 (GCC 12 and
+# glibc 2.36 have it), which checks copies into buffers whose size is known at
+# run time only: at Debian 12's level 2 each copy in the calculator is proven
+# safe when compiled or beyond the check, so none would be checked. Read when
+# a recipe runs, after install-deps has brought dpkg-buildflags.
+buildflags = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2 \
+             DEB_CPPFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3 dpkg-buildflags --get
+HARDENING  = -DCMAKE_CXX_FLAGS="$$($(buildflags) CPPFLAGS) $$($(buildflags) CXXFLAGS)" \
+             -DCMAKE_EXE_LINKER_FLAGS="$$($(buildflags) LDFLAGS)"
+
 .PHONY: deps format-check build build-sanitize build-fuzz test run bench fuzz install package clean
 
 deps:
 	@scripts/install-deps
 
+# The tests and the benchmarks, built as the package's programs are.
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON $(HARDENING)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-sanitize: deps

@@ -79,7 +79,7 @@ void COptionsDlg::OnAbout() {
         "by the Zorvan developers\n"
         "The Zorvan project\n"
         "Contact: the Zorvan project's bug tracker",
-        "Zorvan v1.1", MB_OK | MB_ICONINFORMATION);
+        "Zorvan v" ZORVAN_VERSION, MB_OK | MB_ICONINFORMATION);
 }
 
 // Steps one to three of Apply, which Save shares.

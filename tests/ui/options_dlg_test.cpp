@@ -411,7 +411,7 @@ private slots:
                 AnswerNextMessageBox(box);
                 Button(options, QStringLiteral("A&bout"))->click();
                 QVERIFY(box.shown);
-                QCOMPARE(box.caption, QStringLiteral("Zorvan v1.1"));
+                QCOMPARE(box.caption, QStringLiteral("Zorvan v" ZORVAN_VERSION));
                 QCOMPARE(box.icon, QMessageBox::Information);
                 const QStringList lines = box.text.split(u'\n');
                 QCOMPARE(lines.size(), 4);
