@@ -1,19 +1,23 @@
-# make run      install what is missing, build, start the calculator
-# make test     install what is missing, check the formatting, build warning-free, run every
-#               test (plain and sanitizer builds)
-#               and each fuzz target for 10 s
-# make bench    install what is missing, build, run the benchmarks
-# make fuzz     install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
-# make install  build, install into $(DESTDIR)$(PREFIX); PREFIX is /usr/local unless given
-# make package  build, make the Debian package build/zorvan_<version>_<arch>.deb
+# make run        install what running needs, build the two programs, start the calculator
+# make test       install what testing needs, check the formatting, build warning-free,
+#                 run every test (plain and sanitizer builds) and each fuzz target for 10 s
+# make bench      install what is missing, build, run the benchmarks
+# make fuzz       install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
+# make install    build the programs, install them into $(DESTDIR)$(PREFIX);
+#                 PREFIX is /usr/local unless given
+# make package    build the programs, make the Debian package
+#                 build-release/zorvan_<version>_<arch>.deb
+#
+# Each target installs the Debian packages it needs (scripts/install-deps).
 
-BUILD_DIR    ?= build
-SANITIZE_DIR ?= build-sanitize
-FUZZ_DIR     ?= build-fuzz
-FUZZ_SECONDS ?= 60
-JOBS         ?= $(shell nproc)
-GENERATOR    := -G Ninja
-PREFIX       ?= /usr/local
+BUILD_DIR     ?= build
+SANITIZE_DIR  ?= build-sanitize
+FUZZ_DIR      ?= build-fuzz
+RELEASE_DIR   ?= build-release
+FUZZ_SECONDS  ?= 60
+JOBS          ?= $(shell nproc)
+GENERATOR     := -G Ninja
+PREFIX        ?= /usr/local
 
 # The distribution's hardening flags, as Debian builds its packages: PIE,
 # stack protector, fortify, relro and bind-now. Fortify at level 3 (GCC 12 and
@@ -26,31 +30,43 @@ buildflags = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CPPFLAGS_MAINT_STRIP=-D_
 HARDENING  = -DCMAKE_CXX_FLAGS="$$($(buildflags) CPPFLAGS) $$($(buildflags) CXXFLAGS)" \
              -DCMAKE_EXE_LINKER_FLAGS="$$($(buildflags) LDFLAGS)"
 
-.PHONY: deps format-check build build-sanitize build-fuzz test run bench fuzz install package clean
+DEPS_SETS := run package bench fuzz test
 
-deps:
-	@scripts/install-deps
+.PHONY: $(addprefix deps-,$(DEPS_SETS)) format-check build build-sanitize build-fuzz release \
+        test run bench fuzz install package clean
+# The steps run one after another (the builds inside them run in parallel),
+# so that no two install the same packages at once.
+.NOTPARALLEL:
+
+$(addprefix deps-,$(DEPS_SETS)):
+	@scripts/install-deps $(@:deps-%=%)
 
 # The tests and the benchmarks, built as the package's programs are.
-build: deps
+build: deps-bench
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON $(HARDENING)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-build-sanitize: deps
+build-sanitize: deps-bench
 	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DZORVAN_BENCH=OFF -DZORVAN_WERROR=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
-build-fuzz: deps
+build-fuzz: deps-fuzz
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DZORVAN_FUZZ=ON -DZORVAN_BENCH=OFF -DBUILD_TESTING=OFF -DZORVAN_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
+# The two programs alone, for running, installing and packaging.
+release: deps-run
+	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DZORVAN_BENCH=OFF \
+		$(HARDENING)
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
 # Every C++ file as .clang-format lays it out, or the test fails.
-format-check: deps
+format-check: deps-test
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
 
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
-test: format-check build build-sanitize build-fuzz
+test: deps-test format-check build build-sanitize build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
@@ -58,17 +74,17 @@ test: format-check build build-sanitize build-fuzz
 fuzz: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-run: build
-	$(BUILD_DIR)/bin/zorvan
+run: release
+	$(RELEASE_DIR)/bin/zorvan
 
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+install: release
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
 
-package: build
-	cd $(BUILD_DIR) && cpack
+package: deps-package release
+	cd $(RELEASE_DIR) && cpack
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR)
