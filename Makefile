@@ -5,6 +5,7 @@
 # make fuzz       install what is missing, build, run each fuzz target FUZZ_SECONDS (60)
 # make install    build the programs, install them into $(DESTDIR)$(PREFIX);
 #                 PREFIX is /usr/local unless given
+# make uninstall  remove what make install installed with the same PREFIX and DESTDIR
 # make package    build the programs, make the Debian package
 #                 build-release/zorvan_<version>_<arch>.deb
 #
@@ -14,6 +15,7 @@ BUILD_DIR     ?= build
 SANITIZE_DIR  ?= build-sanitize
 FUZZ_DIR      ?= build-fuzz
 RELEASE_DIR   ?= build-release
+MANIFEST_DIR  ?= install-manifests
 FUZZ_SECONDS  ?= 60
 JOBS          ?= $(shell nproc)
 GENERATOR     := -G Ninja
@@ -33,7 +35,7 @@ HARDENING  = -DCMAKE_CXX_FLAGS="$$($(buildflags) CPPFLAGS) $$($(buildflags) CXXF
 DEPS_SETS := run package bench fuzz test
 
 .PHONY: $(addprefix deps-,$(DEPS_SETS)) format-check build build-sanitize build-fuzz release \
-        test run bench fuzz install package clean
+        test run bench fuzz install uninstall package clean
 # The steps run one after another (the builds inside them run in parallel),
 # so that no two install the same packages at once.
 .NOTPARALLEL:
@@ -81,7 +83,10 @@ bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 
 install: release
-	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_DIR) --prefix "$(PREFIX)"
+	packaging/source_install.sh install "$(DESTDIR)" "$(PREFIX)" $(MANIFEST_DIR) $(RELEASE_DIR)
+
+uninstall:
+	packaging/source_install.sh uninstall "$(DESTDIR)" "$(PREFIX)" $(MANIFEST_DIR)
 
 package: deps-package release
 	cd $(RELEASE_DIR) && cpack
