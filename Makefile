@@ -29,8 +29,8 @@ PREFIX        ?= /usr/local
 # a recipe runs, after install-deps has brought dpkg-buildflags.
 buildflags = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CPPFLAGS_MAINT_STRIP=-D_FORTIFY_SOURCE=2 \
              DEB_CPPFLAGS_MAINT_APPEND=-D_FORTIFY_SOURCE=3 dpkg-buildflags --get
-HARDENING  = -DCMAKE_CXX_FLAGS="$$($(buildflags) CPPFLAGS) $$($(buildflags) CXXFLAGS)" \
-             -DCMAKE_EXE_LINKER_FLAGS="$$($(buildflags) LDFLAGS)"
+HARDENING  = -DCMAKE_CXX_FLAGS="$(shell $(buildflags) CPPFLAGS) $(shell $(buildflags) CXXFLAGS)" \
+             -DCMAKE_EXE_LINKER_FLAGS="$(shell $(buildflags) LDFLAGS)"
 
 DEPS_SETS := run package bench fuzz test
 
