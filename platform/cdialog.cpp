@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_units.h"
 #include "platform/dialog_window.h"
+#include "platform/password_edit.h"
 #include "platform/qt_text.h"
 #include "platform/radio_group.h"
 #include "platform/template_groups.h"
@@ -296,6 +297,8 @@ void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
     auto* edit = static_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(id));
     if (pDX->m_bSaveAndValidate)
         value = FromQString(edit->text());
+    else if (auto* password = dynamic_cast<PasswordEdit*>(edit))
+        password->ReplaceText(ToQString(value));  // wipes the old pass phrase first
     else
         edit->setText(ToQString(value));
 }

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QValidator>
 
+#include "platform/password_edit.h"
 #include "platform/qt_text.h"
 
 #include <algorithm>
@@ -26,8 +27,12 @@ public:
     SingleLineValidator(bool lowerCase, QObject* parent) : QValidator(parent), m_lowerCase(lowerCase) {}
 
     State validate(QString& input, int& position) const override {
-        for (qsizetype index = 0; index < input.size(); ++index) {
-            if (input[index] == u'\r' || input[index] == u'\n' || input[index] == u'\0') {
+        // Read through const access: the text is shared with the field, and
+        // a non-const index would copy it on every keystroke, a copy of the
+        // pass phrase in the password field that goes unwiped.
+        const QString& text = input;
+        for (qsizetype index = 0; index < text.size(); ++index) {
+            if (text[index] == u'\r' || text[index] == u'\n' || text[index] == u'\0') {
                 input.truncate(index);
                 position = std::min(position, static_cast<int>(index));
                 break;
@@ -77,7 +82,7 @@ private:
 };
 
 QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
+    QLineEdit* edit = item.style & ES_PASSWORD ? new PasswordEdit(parent) : new QLineEdit(parent);
     edit->setFrame(item.style & WS_BORDER);
     if (item.style & ES_PASSWORD) {
         // Masked, and Qt gives a password field's text to no clipboard,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <utility>
 
 #include "base/secret_buffer.h"
 
@@ -11,6 +12,9 @@ class CString {
 public:
     CString() = default;
     CString(const char* text);  // up to the terminator; nullptr gives the empty text
+    // Takes over a buffer that holds no NUL, so that text made elsewhere is
+    // not copied again.
+    explicit CString(zorvan::SecretBuffer&& text) noexcept : m_text(std::move(text)) {}
     CString(const CString& other);
     CString(CString&& other) noexcept = default;
     CString& operator=(const CString& other);

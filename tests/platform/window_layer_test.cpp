@@ -11,8 +11,10 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QValidator>
 
 #include <climits>
+#include <initializer_list>
 
 #include "modal_script.h"
 #include "platform/cdialog.h"
@@ -30,6 +32,7 @@ constexpr UINT IDC_FLAG = 102;
 constexpr UINT IDC_FIRST = 103;
 constexpr UINT IDC_SECOND = 104;
 constexpr UINT IDC_EXTRA = 105;
+constexpr UINT IDC_SECRET = 106;
 constexpr DWORD Child = WS_CHILD | WS_VISIBLE;
 
 constexpr DialogItemTemplate Items[] = {
@@ -40,6 +43,7 @@ constexpr DialogItemTemplate Items[] = {
     {IDC_SECOND, ControlClass::Button, "&Second", 50, 50, 40, 10, Child | BS_AUTORADIOBUTTON | WS_TABSTOP},
     {IDOK, ControlClass::Button, "OK", 4, 66, 40, 14, Child | BS_DEFPUSHBUTTON | WS_TABSTOP},
     {IDC_EXTRA, ControlClass::Button, "&Extra", 50, 66, 40, 14, Child | BS_PUSHBUTTON | WS_TABSTOP},
+    {IDC_SECRET, ControlClass::Edit, "", 70, 36, 56, 12, Child | WS_BORDER | WS_TABSTOP | ES_PASSWORD},
     {IDC_STATIC, ControlClass::Static, "Name", 4, 6, 30, 8, Child | SS_LEFT, IDC_NAME},
 };
 
@@ -55,6 +59,7 @@ public:
 
     CEdit m_nameEdit;
     CString m_name;
+    CString m_secret;
     int m_flag = 0;
     int m_extraClicks = 0;
     std::vector<UINT> m_activations;
@@ -65,6 +70,7 @@ protected:
         DDX_Control(pDX, IDC_NAME, m_nameEdit);
         DDX_Text(pDX, IDC_NAME, m_name);
         DDX_Check(pDX, IDC_FLAG, m_flag);
+        DDX_Text(pDX, IDC_SECRET, m_secret);
     }
     void OnExtra() { ++m_extraClicks; }
     void OnActivate(UINT state, CWnd*, BOOL) { m_activations.push_back(state); }
@@ -252,6 +258,89 @@ private slots:
         const char* bytes = "p\xc3\xa4ss \xe2\x82\xac";
         QCOMPARE(ToQString(bytes), QStringLiteral("p\u00e4ss \u20ac"));
         QCOMPARE(QByteArray(FromQString(ToQString(bytes))), QByteArray(bytes));
+    }
+
+    // Text crosses into 8-bit text in UTF-8, the system's 8-bit encoding,
+    // byte for byte as Qt converts it, up to its first NUL.
+    void fromQStringAgreesWithQt_data() {
+        QTest::addColumn<QString>("text");
+        const auto units = [](std::initializer_list<char16_t> list) {
+            return QString(reinterpret_cast<const QChar*>(list.begin()), static_cast<qsizetype>(list.size()));
+        };
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ASCII") << QStringLiteral("This is a test.");
+        QTest::newRow("Latin-1") << QStringLiteral("p\u00e4ss w\u00f6rd \u00ff");
+        QTest::newRow("two and three bytes") << QStringLiteral("\u07ff \u0800 \u20ac \u4e2d \uffff");
+        QTest::newRow("surrogate pairs") << QString::fromUcs4(U"\U00010000 \U0001F511 \U0010FFFF");
+        QTest::newRow("a high surrogate alone") << units({u'a', 0xD800, u'b'});
+        QTest::newRow("a low surrogate alone") << units({u'a', 0xDFFF, u'b'});
+        QTest::newRow("a pair the wrong way round") << units({0xDC00, 0xD800});
+        QTest::newRow("a high surrogate at the end") << units({u'a', 0xDBFF});
+        QTest::newRow("two high surrogates, then a low one") << units({0xD800, 0xD83D, 0xDD11});
+    }
+
+    void fromQStringAgreesWithQt() {
+        QFETCH(QString, text);
+        QCOMPARE(QByteArray(FromQString(text)), text.toLocal8Bit());
+    }
+
+    void fromQStringEndsAtTheFirstNul() {
+        const QString text = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+        QCOMPARE(QByteArray(FromQString(text)), QByteArray("before"));
+    }
+
+    // The fields' validator reads the text without copying it: for the
+    // password field a copy would be a pass phrase left unwiped in released
+    // memory on every keystroke.
+    void validatorLeavesTheTextShared() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
+            QTest::keyClicks(field, "secret");
+            const QString shared = field->text();
+            QString checked = shared;
+            int position = 0;
+            QCOMPARE(field->validator()->validate(checked, position), QValidator::Acceptable);
+            QCOMPARE(checked.constData(), shared.constData());
+        });
+    }
+
+    // The password field types into one buffer, with room for far more than
+    // anyone types: each buffer it outgrew would be a copy of the start of
+    // the pass phrase left unwiped in released memory.
+    void passwordFieldKeepsItsBufferWhileTyped() {
+        CTestDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
+            QTest::keyClick(field, 'a');
+            const QChar* buffer = field->text().constData();
+            QTest::keyClicks(field, QString(150, u'b'));
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClicks(field, QStringLiteral("in front"));
+            QCOMPARE(field->text().size(), 159);
+            QCOMPARE(field->text().constData() - field->text().data_ptr().freeSpaceAtBegin(), buffer);
+        });
+    }
+
+    // The password field's characters are overwritten in the field's own
+    // buffer when its text is replaced and when the window goes, before Qt
+    // releases them: a text that shares that buffer sees them go.
+    void passwordFieldIsWipedWhenEmptiedAndWhenTheWindowGoes() {
+        CTestDlg dialog;
+        QString whenEmptied;
+        QString whenDestroyed;
+        RunModal(dialog, [&](QDialog&) {
+            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
+            QTest::keyClicks(field, "first secret");
+            whenEmptied = field->text();
+            dialog.m_secret.Empty();
+            dialog.UpdateData(FALSE);
+            QVERIFY(field->text().isEmpty());
+            QTest::keyClicks(field, "second secret");
+            whenDestroyed = field->text();
+        });
+        QCOMPARE(whenEmptied, QString(12, QChar(0)));
+        QCOMPARE(whenDestroyed, QString(13, QChar(0)));
     }
 
     void cstringCopiesAndMoves() {
