@@ -6,6 +6,7 @@
 #include <new>
 #include <span>
 
+#include "base/process_hardening.h"
 #include "base/secure_wipe.h"
 #include "cli/command_line.h"
 #include "cli/pass_phrase_reader.h"
@@ -92,6 +93,7 @@ int Compute(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    HardenProcess();
     const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     const CommandLine command = ParseCommandLine(arguments.empty() ? arguments : arguments.subspan(1));
     switch (command.action) {

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "base/process_hardening.h"
 #include "platform/cwinapp.h"
 #include "platform/window_system.h"
 #include "profile/profile.h"
@@ -27,6 +28,7 @@ HICON ApplicationIcon() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    zorvan::HardenProcess();
     ChooseQtPlatformFromEnvironment();
     // Zorvan reads no command line: Qt gets the program's name alone, so no
     // argument sets a window's caption, style or platform. Qt's environment
