@@ -10,10 +10,12 @@ namespace zorvan {
 // life. Every copy of the program that writes a file takes the lock on the
 // same lock file first, so their read-modify-write steps never interleave.
 // The lock file is created (mode 0600) when missing and left in place:
-// removing it would let two writers lock two different files.
+// removing it would let two writers lock two different files. Only a
+// regular file serves: a link, a FIFO, a directory or a device in its place
+// fails the lock.
 class ScopedFileLock {
 public:
-    // Waits until the lock is held, or fails.
+    // Waits for the lock 2 s at most, and fails when it is not had by then.
     explicit ScopedFileLock(const std::string& lockPath);
 
     bool held() const { return m_held; }

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,11 +20,13 @@
 
 #include "profile/ini_text.h"
 #include "tests/support/file_text.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
 
 using namespace std::string_literals;
+using zorvan::testing::LockHolder;
 using zorvan::testing::ReadText;
 using zorvan::testing::WriteText;
 
@@ -90,6 +95,33 @@ bool SucceedsInAddressSpace(rlim_t bytes, const std::function<bool()>& step) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+enum class Finish { Succeeded, Failed, Hung };
+
+void PrintTo(Finish finish, std::ostream* out) {
+    *out << (finish == Finish::Succeeded ? "succeeded" : finish == Finish::Failed ? "failed" : "hung");
+}
+
+// Runs `step` in a child process and gives it `seconds` to finish: a step
+// that hangs is ended and reported, so that the test fails instead of
+// hanging with it.
+Finish FinishWithin(int seconds, const std::function<bool()>& step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(step() ? 0 : 1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return Finish::Hung;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Finish::Succeeded : Finish::Failed;
 }
 
 class ProfileFile : public ::testing::Test {
@@ -296,6 +328,50 @@ TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
     EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Algorithm"), "MD5");
     EXPECT_EQ(text.rfind("; shared by two copies\n[Defaults]\nAlgorithm=MD5\n", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
+}
+
+// A writer waits a while for a lock another copy holds, then gives up: the
+// write fails and the file stays as it was, and a lock let go meanwhile lets
+// the write through.
+TEST_F(ProfileFile, WriterWaitsForTheLockAWhileOnly) {
+    WriteText(m_path, "[Defaults]\nX=1\n");
+    {
+        const LockHolder holder(m_path + ".lock");
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "2"); }), Finish::Failed);
+        EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\n");
+    }
+    const LockHolder briefHolder(m_path + ".lock", std::chrono::milliseconds(300));
+    ASSERT_TRUE(briefHolder.held());
+    EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "3"); }), Finish::Succeeded);
+    EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=3\n");
+}
+
+// Only a regular file serves as the lock file: a FIFO would hang the open,
+// and a link could lead the lock (and its creation) anywhere.
+TEST_F(ProfileFile, LockFileThatIsNoRegularFileFailsTheWrite) {
+    const std::string lockPath = m_path + ".lock";
+    const std::string elsewhere = m_directory / "elsewhere";
+    const struct {
+        const char* name;
+        std::function<int()> make;
+    } lockFiles[] = {
+        {"a FIFO", [&] { return ::mkfifo(lockPath.c_str(), 0600); }},
+        {"a link to a regular file", [&] { return ::symlink("elsewhere", lockPath.c_str()); }},
+        {"a link to nowhere", [&] { return ::symlink("missing", lockPath.c_str()); }},
+        {"a directory", [&] { return ::mkdir(lockPath.c_str(), 0700); }},
+    };
+    WriteText(m_path, "[Defaults]\nX=1\n");
+    for (const auto& lockFile : lockFiles) {
+        SCOPED_TRACE(lockFile.name);
+        WriteText(elsewhere, "mine");
+        std::filesystem::remove_all(lockPath);
+        ASSERT_EQ(lockFile.make(), 0);
+        EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "2"); }), Finish::Failed);
+        EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\n");
+        EXPECT_EQ(ReadText(elsewhere), "mine");
+        EXPECT_FALSE(std::filesystem::exists(m_directory / "missing"));
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,7 @@
 #include "platform/cwinapp.h"
 #include "platform/dialog_units.h"
 #include "profile_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
 #include "ui/widest_response.h"
@@ -285,6 +287,24 @@ private slots:
             const std::string response =
                 zorvan::ComputeResponse(("otp-md5 5 " + seed).c_str(), "pass phrase", zorvan::MD5, false).response;
             QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QString::fromStdString(response).toLower());
+        });
+    }
+
+    // A profile file that another process keeps locked holds up the window
+    // only a short while: the challenge is not stored, and the response
+    // shows. The other process lets go after 8 s, too late to matter.
+    void lockedProfileStillShowsTheResponse() {
+        WriteProfile({{"AutoPaste", "0"}, {"AutoCopy", "0"}});
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog&) {
+            const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString(),
+                                                     std::chrono::seconds(8));
+            QVERIFY(holder.held());
+            Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
+            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Button(dialog, IDOK)->click();
+            QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QStringLiteral("ease oil fum cure awry avis"));
+            QCOMPARE(StoredValue("Challenge"), QStringLiteral("(absent)"));
         });
     }
 
