@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "profile/file_owner.h"
 #include "profile/unique_fd.h"
 
 namespace zorvan {
@@ -24,14 +25,6 @@ bool WriteAll(int fd, std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(written));
     }
     return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Makes the rename itself durable. The new contents are in place already,
@@ -91,13 +84,12 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view contents) {
     const std::string path = FileBehindLinks(linkOrPath);
-    mode_t mode = 0600;
     struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
+    const bool exists = ::stat(path.c_str(), &status) == 0;
+    if (exists) {
         if (!S_ISREG(status.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
             return false;
         }
-        mode = status.st_mode & 07777;
     } else if (errno != ENOENT) {
         return false;
     }
@@ -107,6 +99,14 @@ bool ReplaceFileContents(const std::string& linkOrPath, std::string_view content
     if (tempFd < 0) {
         return false;
     }
+    // The owner first: a change of owner clears the set-user-ID and
+    // set-group-ID bits of the mode.
+    if (exists) {
+        SetOwner(tempFd, status.st_uid, status.st_gid);
+    } else {
+        GiveToOwnerOfDirectory(tempFd, DirectoryOf(path));
+    }
+    const mode_t mode = exists ? status.st_mode & 07777 : 0600;
     bool written = ::fchmod(tempFd, mode) == 0 && WriteAll(tempFd, contents) && ::fsync(tempFd) == 0;
     written = ::close(tempFd) == 0 && written;
     if (!written || ::rename(tempPath.c_str(), path.c_str()) != 0) {

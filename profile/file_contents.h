@@ -14,7 +14,9 @@ std::optional<std::string> ReadFileContents(const std::string& path);
 // Replaces the file's contents in one step, so that any reader sees the old
 // contents or the new, never a mix: the new contents go to a temporary file
 // in the same directory, reach the disk, and are renamed over the file. An
-// existing file keeps its mode; a new one gets mode 0600. An existing file
+// existing file keeps its mode, and its owner and group where the process
+// may set them; a new one gets mode 0600, and in a directory of another
+// user's, that user as its owner where the process may. An existing file
 // that may not be written (read-only) is not replaced. A symbolic link is
 // followed: the file it points to is replaced and the link stays. On
 // failure the file is left exactly as it was.

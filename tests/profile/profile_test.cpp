@@ -10,7 +10,9 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -42,6 +44,20 @@ bool WriteKey(const std::string& path, const char* key, const std::string& value
     return WritePrivateProfileStringA("Defaults", key, value.c_str(), path.c_str());
 }
 
+struct Owner {
+    uid_t user;
+    gid_t group;
+    bool operator==(const Owner&) const = default;
+};
+
+void PrintTo(const Owner& owner, std::ostream* out) { *out << owner.user << ":" << owner.group; }
+
+Owner OwnerOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+    return {status.st_uid, status.st_gid};
+}
+
 mode_t ModeOf(const std::string& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
@@ -58,14 +74,23 @@ std::set<std::string> Listing(const std::string& directory) {
 
 enum class Outcome { Succeeded, Failed, CannotDropRoot };
 
+void PrintTo(Outcome outcome, std::ostream* out) {
+    *out << (outcome == Outcome::Succeeded ? "succeeded" : outcome == Outcome::Failed ? "failed" : "cannot drop root");
+}
+
+constexpr uid_t kUser = 65534;
+constexpr gid_t kGroup = 65534;
+
 // Runs `step` in a child process as a user without root's power over
 // permission bits (root writes into read-only directories), so that the
-// permission tests mean the same as root and as anyone else.
-Outcome RunUnprivileged(const std::function<bool()>& step) {
+// permission tests mean the same as root and as anyone else: uid and gid
+// 65534, in `groups` besides.
+Outcome RunUnprivileged(const std::function<bool()>& step, const std::vector<gid_t>& groups = {}) {
     constexpr int kCannotDropRoot = 77;
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        if (::geteuid() == 0 &&
+            (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)) {
             ::_exit(kCannotDropRoot);
         }
         ::_exit(step() ? 0 : 1);
@@ -372,6 +397,57 @@ TEST_F(ProfileFile, LockFileThatIsNoRegularFileFailsTheWrite) {
         EXPECT_EQ(ReadText(elsewhere), "mine");
         EXPECT_FALSE(std::filesystem::exists(m_directory / "missing"));
     }
+}
+
+// Root writing another user's profile file (with XDG_CONFIG_HOME set to that
+// user's directory, say) leaves everything that user's: the replacement
+// keeps the file's owner, group and mode, and the files made anew there, a
+// lock file and a new profile file, go to the directory's owner. The user
+// goes on reading and writing both.
+TEST_F(ProfileFile, RootWritingAnotherUsersFilesLeavesThemTheirs) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root writes files of another user";
+    }
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);  // the way to the user's directory
+    const std::string directory = m_directory / "config";
+    ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+    const std::string existing = directory + "/zorvan.ini";
+    WriteText(existing, "[Defaults]\nX=1\n");
+    ASSERT_EQ(::chown(existing.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
+    const std::string created = directory + "/zorvan-work.ini";
+
+    ASSERT_TRUE(WriteKey(existing, "X", "2"));
+    ASSERT_TRUE(WriteKey(created, "X", "3"));
+    for (const std::string& path : {existing, existing + ".lock", created, created + ".lock"}) {
+        EXPECT_EQ(OwnerOf(path), (Owner{kUser, kGroup})) << path;
+    }
+    EXPECT_EQ(ModeOf(existing), 0640);
+    EXPECT_EQ(ModeOf(created), 0600);
+    EXPECT_EQ(RunUnprivileged([&] { return WriteKey(existing, "Y", "4") && WriteKey(created, "Y", "5"); }),
+              Outcome::Succeeded);
+    EXPECT_EQ(ReadText(existing), "[Defaults]\nX=2\nY=4\n");
+}
+
+// A user who may write a file of another user's in a group they share keeps
+// the file in that group, though the replacement becomes the writer's own.
+TEST_F(ProfileFile, WriterWhoMayNotSetTheOwnerKeepsTheGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to set up two users sharing a group";
+    }
+    constexpr uid_t kColleague = 1;
+    constexpr gid_t kShared = 4321;
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    WriteText(m_path, "[Defaults]\nX=1\n");
+    ASSERT_EQ(::chown(m_path.c_str(), kColleague, kShared), 0);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0660), 0);
+    WriteText(m_path + ".lock", "");
+    ASSERT_EQ(::chmod((m_path + ".lock").c_str(), 0644), 0);
+
+    EXPECT_EQ(RunUnprivileged([&] { return WriteKey(m_path, "X", "2"); }, {kShared}), Outcome::Succeeded);
+    EXPECT_EQ(OwnerOf(m_path), (Owner{kUser, kShared}));
+    EXPECT_EQ(ModeOf(m_path), 0660);
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "profile/file_owner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvan {
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void SetOwner(int fd, uid_t user, gid_t group) {
+    if (::fchown(fd, user, group) == 0) {
+        return;
+    }
+    // The file keeps the owner it was made with; the write goes on.
+    [[maybe_unused]] const int groupAlone = ::fchown(fd, static_cast<uid_t>(-1), group);
+}
+
+void GiveToOwnerOfDirectory(int fd, const std::string& directory) {
+    struct stat status {};
+    if (::stat(directory.c_str(), &status) == 0 && status.st_uid != ::geteuid()) {
+        SetOwner(fd, status.st_uid, status.st_gid);
+    }
+}
+
+}  // namespace zorvan
