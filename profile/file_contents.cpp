@@ -1,8 +1,12 @@
 #include "profile/file_contents.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,7 +53,41 @@ std::string FileBehindLinks(const std::string& path) {
     return target;
 }
 
+// The name mkostemp gives a temporary file of `file`: the name, a dot and
+// six letters or digits.
+bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
+    constexpr std::size_t kRandomLength = 6;
+    const auto isLetterOrDigit = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
+    return name.size() == file.size() + 1 + kRandomLength && name.substr(0, file.size()) == file &&
+           name[file.size()] == '.' && std::all_of(name.end() - kRandomLength, name.end(), isLetterOrDigit);
+}
+
 }  // namespace
+
+void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
+    const std::string path = FileBehindLinks(linkOrPath);
+    const std::string file = path.substr(path.rfind('/') + 1);
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(DirectoryOf(path).c_str()), ::closedir);
+    if (!directory) {
+        return;
+    }
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        struct stat status {};
+        // AT_SYMLINK_NOFOLLOW: a link of that name is no leftover, whatever
+        // it points to.
+        if (IsTemporaryNameOf(entry->d_name, file) &&
+            ::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(status.st_mode)) {
+            leftovers.emplace_back(entry->d_name);
+        }
+    }
+    for (const std::string& name : leftovers) {
+        ::unlinkat(::dirfd(directory.get()), name.c_str(), 0);
+    }
+}
 
 std::optional<std::string> ReadFileContents(const std::string& path) {
     // O_NONBLOCK: a FIFO in the file's place must not hang the reader.

@@ -22,4 +22,11 @@ std::optional<std::string> ReadFileContents(const std::string& path);
 // failure the file is left exactly as it was.
 bool ReplaceFileContents(const std::string& path, std::string_view contents);
 
+// Removes what replacements of the file (through its links) that were cut
+// short, by a crash or a kill, left behind: regular files beside it named
+// as its temporary files are, "<file>.XXXXXX". Call it only while holding
+// the lock every writer of the file takes, so that none of them is another
+// writer's work in progress.
+void RemoveLeftoverTemporaries(const std::string& path);
+
 }  // namespace zorvan

@@ -88,6 +88,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         if (!lock.held()) {
             return false;
         }
+        zorvan::RemoveLeftoverTemporaries(path);
         // A file that exists but cannot be read is not overwritten with our
         // key alone: that would lose every other key in it.
         const std::optional<std::string> oldText = zorvan::ReadFileContents(path);

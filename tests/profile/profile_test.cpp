@@ -450,4 +450,41 @@ TEST_F(ProfileFile, WriterWhoMayNotSetTheOwnerKeepsTheGroup) {
     EXPECT_EQ(ModeOf(m_path), 0660);
 }
 
+// A write killed between making its temporary file and the rename leaves
+// "zorvan.ini.XXXXXX" behind. The next write, which holds the lock, so that
+// no other writer is midway, removes such leftovers of its own file beside
+// the file, the one behind a link included, and nothing else: no other
+// name, nothing but a regular file, never what a link points to.
+TEST_F(ProfileFile, WriteRemovesWhatKilledWritesLeftBehind) {
+    const std::string dotfiles = m_directory / "dotfiles";
+    ASSERT_EQ(::mkdir(dotfiles.c_str(), 0700), 0);
+    WriteText(dotfiles + "/zorvan.ini", "[Defaults]\nX=1\n");
+    ASSERT_EQ(::symlink("dotfiles/zorvan.ini", m_path.c_str()), 0);
+    const std::set<std::string> leftovers = {"zorvan.ini.Ab3xYz", "zorvan.ini.000000", "zorvan.ini.zzzzzz"};
+    for (const std::string& name : leftovers) {
+        WriteText(dotfiles + "/" + name, "[Defaults]\nX=half-written");
+        WriteText(m_directory / name, "beside the link, not the file");
+    }
+    std::set<std::string> kept = {"zorvan.ini",        "zorvan.ini.Ab3xY",        "zorvan.ini.Ab3xYz7",
+                                  "zorvan.ini.Ab-xYz", "zorvan.ini.Ab3x\xc3\xa9", "Zorvan.ini.Ab3xYz",
+                                  "zorvan.ini~",       "other.ini.Ab3xYz"};
+    for (const std::string& name : kept) {
+        if (name != "zorvan.ini") {
+            WriteText(dotfiles + "/" + name, "");
+        }
+    }
+    WriteText(m_directory / "linked", "mine");
+    ASSERT_EQ(::symlink("../linked", (dotfiles + "/zorvan.ini.Link00").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dotfiles + "/zorvan.ini.Fifo00").c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir((dotfiles + "/zorvan.ini.Dir000").c_str(), 0700), 0);
+    kept.insert({"zorvan.ini.Link00", "zorvan.ini.Fifo00", "zorvan.ini.Dir000"});
+
+    ASSERT_TRUE(WriteKey(m_path, "X", "2"));
+    EXPECT_EQ(Listing(dotfiles), kept);
+    EXPECT_EQ(ReadText(m_directory / "linked"), "mine");
+    for (const std::string& name : leftovers) {
+        EXPECT_EQ(ReadText(m_directory / name), "beside the link, not the file");
+    }
+}
+
 }  // namespace
