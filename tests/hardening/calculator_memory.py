@@ -4,12 +4,16 @@ Usage: calculator_memory.py BUILD_DIR
 
 Runs the calculator of the build on a private X server, types pass phrases
 of 20, 61 and 150 characters, ASCII and not, into the password field as a
-person would (xdotool), computes each with auto clear on, checks each
-response against zorvan-cli's, and then dumps the running process with gcore
-and searches the whole dump, freed heap included, for every pass phrase
-whole: in UTF-8, in Latin-1 and in UTF-16 (little endian), the encodings the
-calculator, Qt and X hold text in. Any copy found fails the test. Exits with
-77 (skipped) when a tool it needs is missing or the dump cannot be taken.
+person would (xdotool), and computes each with auto clear on, checking its
+response against zorvan-cli's. After each computation it dumps the running
+process with gcore and searches the whole dump, released heap included, for
+every pass phrase typed so far, whole: in UTF-8, in Latin-1 and in UTF-16
+(little endian), the encodings the calculator, Qt and X hold text in. Any
+copy found fails the test.
+
+Exits with 77 (skipped) when a tool it needs is missing or the dump cannot
+be taken: the calculator makes itself non-dumpable, so that only root (with
+CAP_SYS_PTRACE) may dump it.
 """
 
 import os
@@ -187,7 +191,7 @@ class Calculator:
                                 timeout=120)
         path = f"{core}.{self.process.pid}"
         if result.returncode != 0 or not os.path.exists(path):
-            raise Skip(f"gcore cannot dump the calculator: {result.stderr.strip()}")
+            raise Skip(f"gcore cannot dump the calculator, which only root may: {result.stderr.strip()}")
         with open(path, "rb") as core_file:
             memory = core_file.read()
         os.remove(path)
