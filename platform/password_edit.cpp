@@ -10,12 +10,22 @@ namespace {
 // longer text, pasted, grows the buffer as Qt does.
 constexpr qsizetype kRoom = 1024;
 
+// Records of the undo history to overwrite: one for each character typed or
+// deleted, and a few for each selection, so twice the room covers more than
+// anyone types between two computations.
+constexpr qsizetype kUndoRecords = 2 * kRoom;
+
 }  // namespace
 
+// Emptying the new field gives its text buffer and its undo record their
+// full sizes at once, so that typing never moves them and leaves no copy
+// of the start of the pass phrase behind.
 PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent) { ReplaceText(QString()); }
 
+PasswordEdit::~PasswordEdit() { Forget(); }
+
 void PasswordEdit::ReplaceText(const QString& text) {
-    WipeText();
+    Forget();
     if (!text.isEmpty()) {
         setText(text);
         return;
@@ -24,6 +34,16 @@ void PasswordEdit::ReplaceText(const QString& text) {
     QString room;
     room.reserve(kRoom);
     setText(room);
+}
+
+void PasswordEdit::Forget() {
+    WipeText();
+    // QLineEdit records each character typed for its undo, and setText
+    // empties the record without overwriting it. Inserting characters
+    // overwrites the record from its start, one entry each; the NULs are
+    // no text to keep, and the field's validator takes them out at once.
+    setText(QString());
+    insert(QString(kUndoRecords, QChar(0)));
 }
 
 void PasswordEdit::WipeText() {
