@@ -8,8 +8,9 @@ person would (xdotool), and computes each with auto clear on, checking its
 response against zorvan-cli's. After each computation it dumps the running
 process with gcore and searches the whole dump, released heap included, for
 every pass phrase typed so far, whole: in UTF-8, in Latin-1 and in UTF-16
-(little endian), the encodings the calculator, Qt and X hold text in. Any
-copy found fails the test.
+(little endian), the encodings the calculator, Qt and X hold text in, and
+spread out as QLineEdit's undo record holds it. Any copy found fails the
+test.
 
 Exits with 77 (skipped) when a tool it needs is missing or the dump cannot
 be taken: the calculator makes itself non-dumpable, so that only root (with
@@ -131,17 +132,26 @@ def expected_response(build_dir, sequence, pass_phrase):
     return result.stdout.strip()
 
 
-def encodings_of(pass_phrase):
-    """The byte strings a whole copy of the pass phrase would show as."""
-    found = {"UTF-8": pass_phrase.encode("utf-8")}
+def forms_of(pass_phrase):
+    """The forms a whole copy of the pass phrase takes in memory, as patterns
+    of bytes: its encodings, and UTF-16 spread out as QLineEdit's undo record
+    keeps typed characters, one in every 16 bytes."""
+    utf8 = pass_phrase.encode("utf-8")
+    utf16 = pass_phrase.encode("utf-16-le")
+    forms = {"UTF-8": re.escape(utf8)}
     try:
         latin1 = pass_phrase.encode("latin-1")
-        if latin1 != found["UTF-8"]:
-            found["Latin-1"] = latin1
+        if latin1 != utf8:
+            forms["Latin-1"] = re.escape(latin1)
     except UnicodeEncodeError:
         pass
-    found["UTF-16"] = pass_phrase.encode("utf-16-le")
-    return found
+    forms["UTF-16"] = re.escape(utf16)
+    forms["undo record"] = b".{14}".join(re.escape(utf16[i:i + 2]) for i in range(0, len(utf16), 2))
+    return {name: re.compile(pattern, re.DOTALL) for name, pattern in forms.items()}
+
+
+def copies_in(memory, pass_phrase):
+    return {name: len(form.findall(memory)) for name, form in forms_of(pass_phrase).items()}
 
 
 class Calculator:
@@ -215,9 +225,8 @@ def main(build_dir):
             for typed, pass_phrase in enumerate(PASS_PHRASES, start=1):
                 calculator.compute(pass_phrase)
                 memory = calculator.memory()
-                counts = {name: memory.count(encoded) for name, encoded in encodings_of(pass_phrase).items()}
-                earlier = sum(memory.count(encoded) for older in PASS_PHRASES[:typed - 1]
-                              for encoded in encodings_of(older).values())
+                counts = copies_in(memory, pass_phrase)
+                earlier = sum(sum(copies_in(memory, older).values()) for older in PASS_PHRASES[:typed - 1])
                 copies += sum(counts.values()) + earlier
                 shown = ", ".join(f"{name} {count}" for name, count in counts.items())
                 print(f"{len(pass_phrase):3} characters, {'ASCII' if pass_phrase.isascii() else 'not ASCII'}: "
