@@ -8,9 +8,16 @@
 namespace zorvan::cli {
 namespace {
 
-// SIGPIPE among them: the prompt and the line end go to standard error while
-// echo is off, and that may be a pipe whose reader has gone.
-constexpr int HandledSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGTSTP};
+// Every signal whose default action ends the process and that a handler
+// can catch, and SIGTSTP, which stops it. SIGPIPE among them: the prompt and
+// the line end go to standard error while echo is off, and that may be a pipe
+// whose reader has gone. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGTRAP may also
+// come from a fault of the program itself: their handler returns to the
+// faulting instruction, which faults again under the default action.
+constexpr int HandledSignals[] = {
+    SIGINT,    SIGQUIT, SIGTERM, SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+    SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGTSTP,
+};
 
 // The signal handlers can reach nothing but these.
 int g_terminal = -1;
@@ -73,8 +80,10 @@ void WithSignalsBlocked(Change change) {
 }  // namespace
 
 EchoOffTerminal::EchoOffTerminal(int fd) {
-    if (tcgetattr(fd, &g_saved) != 0)
+    if (tcgetattr(fd, &g_saved) != 0) {
+        m_error = errno;
         return;
+    }
     g_terminal = fd;
     g_echoOff = g_saved;
     g_echoOff.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
@@ -82,7 +91,9 @@ EchoOffTerminal::EchoOffTerminal(int fd) {
     WithSignalsBlocked([&] {
         InstallHandlers();
         // Flushing drops what was typed ahead while it was still echoed.
-        m_active = tcsetattr(fd, TCSAFLUSH, &g_echoOff) == 0 && EchoIsOff(fd);
+        const bool set = tcsetattr(fd, TCSAFLUSH, &g_echoOff) == 0;
+        m_error = set ? 0 : errno;
+        m_active = set && EchoIsOff(fd);
         if (!m_active) {
             tcsetattr(fd, TCSANOW, &g_saved);
             RestoreHandlers();

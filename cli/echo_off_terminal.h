@@ -6,9 +6,12 @@ namespace zorvan::cli {
 
 // While an EchoOffTerminal lives, the terminal at `fd` does not echo what is
 // typed on it. Its saved settings come back when the object is destroyed, and
-// also when SIGINT, SIGQUIT, SIGTERM, SIGHUP or SIGPIPE ends the process: the
-// handler restores the terminal and raises the signal again, so the process
-// ends as it would have. A stop (SIGTSTP) leaves the saved settings on the
+// also when a signal ends the process: for every signal whose default action
+// ends it (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
+// SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGTRAP, SIGSYS) the handler restores the terminal and
+// raises the signal again under its default action, so the process ends as
+// it would have. A stop (SIGTSTP) leaves the saved settings on the
 // terminal while the process is stopped and turns echo off again when it
 // continues. Signals the process was started to ignore stay ignored. One
 // object at a time.
@@ -21,12 +24,15 @@ public:
 
     // False when echo could not be turned off; the terminal is then unchanged.
     bool Active() const { return m_active; }
+    // Why not: the errno value, or 0 when none tells more.
+    int Error() const { return m_error; }
 
 private:
     void InstallHandlers();
     void RestoreHandlers();
 
     bool m_active = false;
+    int m_error = 0;
 };
 
 }  // namespace zorvan::cli

@@ -133,15 +133,20 @@ TEST(CliTerminal, ReadsThePassPhraseWithoutEchoAndRestoresTheTerminal) {
     EXPECT_TRUE(session.EchoIsOn());
 }
 
+// Every signal whose default action ends the process, as the terminal, a
+// pipe, a limit, a timer or another process sends it.
 TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
     const struct {
         int signal;
         const char* key;  // the key that sends it, or none for kill()
     } cases[] = {
-        {SIGINT, "\x03"},   // Ctrl-C
-        {SIGQUIT, "\x1c"},  // Ctrl-backslash
-        {SIGTERM, nullptr}, {SIGHUP, nullptr},
-        {SIGPIPE, nullptr},  // as when standard error is a pipe its reader has closed
+        {SIGINT, "\x03"},                                              // Ctrl-C
+        {SIGQUIT, "\x1c"},                                             // Ctrl-backslash
+        {SIGTERM, nullptr},   {SIGHUP, nullptr},  {SIGPIPE, nullptr},  // as when standard error is a pipe its reader
+                                                                       // has closed
+        {SIGUSR1, nullptr},   {SIGUSR2, nullptr}, {SIGALRM, nullptr}, {SIGXCPU, nullptr}, {SIGXFSZ, nullptr},
+        {SIGVTALRM, nullptr}, {SIGPROF, nullptr}, {SIGABRT, nullptr}, {SIGSEGV, nullptr}, {SIGBUS, nullptr},
+        {SIGFPE, nullptr},    {SIGILL, nullptr},  {SIGTRAP, nullptr}, {SIGSYS, nullptr},
     };
     for (const auto& [signal, key] : cases) {
         SCOPED_TRACE(strsignal(signal));
