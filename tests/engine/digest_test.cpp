@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "digest_hex.h"
 #include "engine/md4.h"
 #include "engine/md5.h"
 #include "hex.h"
@@ -12,23 +13,7 @@ namespace zorvan {
 namespace {
 
 using testing::Hex;
-
-template <typename Context>
-std::string HexDigest(const std::string& message, std::size_t pieceLength) {
-    Context context;
-    context.Init();
-    for (std::size_t offset = 0; offset < message.size(); offset += pieceLength) {
-        context.Update(message.data() + offset, std::min(pieceLength, message.size() - offset));
-    }
-    Digest digest;
-    context.Final(digest);
-    return Hex(digest);
-}
-
-template <typename Context>
-std::string HexDigest(const std::string& message) {
-    return HexDigest<Context>(message, message.size() + 1);
-}
+using testing::HexDigest;
 
 struct DigestVector {
     std::string message;

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "digest_hex.h"
 #include "engine/sha1.h"
 #include "engine/sha1_key.h"
 #include "engine/six_words.h"
@@ -17,17 +18,10 @@ namespace {
 using testing::Hex;
 
 std::string HexSha1(const std::string& message, std::size_t pieceLength) {
-    Sha1Context context;
-    context.Init();
-    for (std::size_t offset = 0; offset < message.size(); offset += pieceLength) {
-        context.Update(message.data() + offset, std::min(pieceLength, message.size() - offset));
-    }
-    Sha1Digest digest;
-    context.Final(digest);
-    return Hex(digest);
+    return testing::HexDigest<Sha1Context, Sha1Digest>(message, pieceLength);
 }
 
-std::string HexSha1(const std::string& message) { return HexSha1(message, message.size() + 1); }
+std::string HexSha1(const std::string& message) { return testing::HexDigest<Sha1Context, Sha1Digest>(message); }
 
 // FIPS 180's examples: one block, two blocks (the 448-bit message leaves no
 // room for the length), and a million bytes.
