@@ -1,11 +1,35 @@
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zorvan::cli {
 namespace {
+
+// The values getopt_long gives for the long options without a short form.
+enum : int { Sha1Option = 256, NextOption, VersionOption };
+
+// A leading '-' hands the challenge words over in order, as option 1, so that
+// options and words may be mixed whatever POSIXLY_CORRECT says; the ':' that
+// follows tells a missing COUNT from an unknown option.
+constexpr const char* ShortOptions = "-:45xn:h";
+
+constexpr option LongOptions[] = {
+    {"md4", no_argument, nullptr, '4'},
+    {"md5", no_argument, nullptr, '5'},
+    {"sha1", no_argument, nullptr, Sha1Option},
+    {"hex", no_argument, nullptr, 'x'},
+    {"count", required_argument, nullptr, 'n'},
+    {"next", no_argument, nullptr, NextOption},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, VersionOption},
+    {nullptr, 0, nullptr, 0},
+};
 
 // A whole number of at least 1, digits only. Counts beyond the largest
 // sequence number mean the same as the largest, so they saturate there.
@@ -31,60 +55,111 @@ CommandLine Action(CommandAction action) {
     return result;
 }
 
+CommandLine UsageError(std::string problem) {
+    CommandLine result = Action(CommandAction::UsageError);
+    result.problem = std::move(problem);
+    return result;
+}
+
+// A long option as written, without a "=VALUE".
+std::string_view LongOptionName(std::string_view argument) { return argument.substr(0, argument.find('=')); }
+
+bool IsShortOption(int character) {
+    return character > 0 && character < 256 && character != ':' && character != '-' &&
+           std::string_view(ShortOptions).find(static_cast<char>(character)) != std::string_view::npos;
+}
+
+// The long options that `name` ("--md") abbreviates, as "--md4, --md5".
+std::string LongOptionsStartingWith(std::string_view name) {
+    std::string matches;
+    for (const option& known : LongOptions) {
+        if (known.name != nullptr && std::string_view(known.name).starts_with(name.substr(2))) {
+            if (!matches.empty())
+                matches += ", ";
+            matches += std::string("--") + known.name;
+        }
+    }
+    return matches;
+}
+
+// What getopt_long refused. `last` is the argument it last stepped past,
+// which holds the option for every refusal but that of a short option inside
+// a cluster, whose letter getopt_long gives alone.
+std::string Refusal(int refusal, int letter, std::string_view last) {
+    if (refusal == ':') {
+        const std::string name = last.starts_with("--") ? std::string(LongOptionName(last)) : "-n";
+        return "option '" + name + "' needs a COUNT";
+    }
+    if (letter != 0 && !IsShortOption(letter) && letter < 256)
+        return "unknown option '-" + std::string(1, static_cast<char>(letter)) + "'";
+    const std::string name(LongOptionName(last));
+    if (letter != 0)
+        return "option '" + name + "' takes no value";
+    const std::string matches = LongOptionsStartingWith(name);
+    if (matches.find(',') != std::string::npos)
+        return "ambiguous option '" + name + "' (" + matches + ")";
+    return "unknown option '" + name + "'";
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
-    CommandLine command;
-    command.action = CommandAction::Compute;
-    bool optionsEnded = false;
-    bool haveChallenge = false;
+    // getopt_long wants the program's name first and modifiable pointers; it
+    // changes neither the texts nor, with the leading '-', their order.
+    std::vector<char*> argv = {const_cast<char*>("zorvan-cli")};
+    for (const char* argument : arguments)
+        argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(arguments.size() + 1);
+    optind = 0;  // start afresh, as glibc does for 0
+    opterr = 0;  // the refusals are reported by the caller
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
-        if (!isOption) {
-            if (haveChallenge)
-                command.challenge += ' ';
-            command.challenge += argument;
-            haveChallenge = true;
-            continue;
-        }
-
-        std::optional<std::string_view> countText;
-        if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-4" || argument == "--md4") {
-            command.preferred = MD4;
-        } else if (argument == "-5" || argument == "--md5") {
-            command.preferred = MD5;
-        } else if (argument == "--next") {
+    CommandLine command = Action(CommandAction::Compute);
+    std::vector<std::string_view> words;
+    for (int option; (option = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
+        switch (option) {
+        case 1:
+            words.emplace_back(optarg);
+            break;
+        case '4':
+            command.preferred = OtpDigest::Md4;
+            break;
+        case '5':
+            command.preferred = OtpDigest::Md5;
+            break;
+        case Sha1Option:
+            command.preferred = OtpDigest::Sha1;
+            break;
+        case 'x':
+            command.form = ResponseForm::Hex;
+            break;
+        case NextOption:
             command.next = true;
-        } else if (argument == "--help") {
+            break;
+        case 'n':
+            if (const std::optional<std::int32_t> count = ParseCount(optarg)) {
+                command.count = *count;
+                break;
+            }
+            return UsageError("invalid COUNT '" + std::string(optarg) + "': a whole number of at least 1 is needed");
+        case 'h':
             return Action(CommandAction::ShowHelp);
-        } else if (argument == "--version") {
+        case VersionOption:
             return Action(CommandAction::ShowVersion);
-        } else if (argument == "-n" || argument == "--count") {
-            if (i + 1 == arguments.size())
-                return Action(CommandAction::UsageError);
-            countText = arguments[++i];
-        } else if (argument.starts_with("--count=")) {
-            countText = argument.substr(std::string_view("--count=").size());
-        } else if (argument.starts_with("-n")) {
-            countText = argument.substr(2);
-        } else {
-            return Action(CommandAction::UsageError);
-        }
-
-        if (countText) {
-            const std::optional<std::int32_t> count = ParseCount(*countText);
-            if (!count)
-                return Action(CommandAction::UsageError);
-            command.count = *count;
+        default:
+            return UsageError(Refusal(option, optopt, argv[static_cast<std::size_t>(optind - 1)]));
         }
     }
+    for (int i = optind; i < argc; ++i)
+        words.emplace_back(argv[static_cast<std::size_t>(i)]);
 
-    if (!haveChallenge)
-        return Action(CommandAction::UsageError);
+    if (words.empty())
+        return UsageError("no challenge given");
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            command.challenge += ' ';
+        command.challenge += words[i];
+    }
     return command;
 }
 

@@ -2,18 +2,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "base/process_hardening.h"
+#include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "cli/challenge_forms.h"
 #include "cli/command_line.h"
 #include "cli/pass_phrase_reader.h"
 #include "cli/response_chain.h"
 #include "cli/response_text.h"
 #include "engine/challenge.h"
-#include "engine/key_crunch.h"
 
 namespace {
 
@@ -25,68 +30,80 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
 constexpr const char* HelpText =
-    "       zorvan-cli --help | --version\n"
     "\n"
     "Prints the one-time password response to CHALLENGE, the text a host prints\n"
-    "at its login prompt, such as \"otp-md5 499 ke1234\". The pass phrase is read\n"
-    "from standard input: typed without echo at a terminal, or the first line of\n"
-    "a pipe.\n"
+    "at its login prompt: an algorithm word, the sequence number and the seed,\n"
+    "such as \"otp-md5 499 ke1234\", as one argument or several. The words are\n"
+    "\"otp-md4\" and \"s/key\" for MD4, \"otp-md5\" for MD5 and \"otp-sha1\" for\n"
+    "SHA-1, in any letter case; a challenge may also name none.\n"
     "\n"
-    "  -4, --md4            MD4 (S/Key) for a challenge that names no algorithm\n"
-    "  -5, --md5            MD5 (OPIE) for a challenge that names no algorithm;\n"
+    "The pass phrase is read from standard input: at a terminal it is typed\n"
+    "without echo after the prompt \"Pass phrase: \"; otherwise the first line\n"
+    "is taken, without its line end. An empty line is an empty pass phrase; an\n"
+    "input without a byte, a NUL byte and more than 1 MiB are refused.\n"
+    "\n"
+    "  -4, --md4            MD4 for a challenge that names no algorithm\n"
+    "  -5, --md5            MD5 for a challenge that names no algorithm;\n"
     "                       the default\n"
-    "  -n, --count COUNT    COUNT responses as \"SEQUENCE: words\", from the\n"
+    "      --sha1           SHA-1 for a challenge that names no algorithm\n"
+    "  -x, --hex            the response as 16 hex digits in groups of four\n"
+    "                       (\"5bf0 75d9 959d 036f\") instead of six words\n"
+    "  -n, --count COUNT    COUNT responses as \"SEQUENCE: RESPONSE\", from the\n"
     "                       challenge's sequence number down\n"
     "      --next           then the challenge for the next login: the sequence\n"
     "                       number lowered by one\n"
-    "      --help           print this help and exit\n"
-    "      --version        print the version and exit\n";
+    "  -h, --help           print this help and exit\n"
+    "      --version        print the version and exit\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the challenge is refused or no response\n"
+    "can be computed, 2 for a usage error.\n";
 
-int Fail(const char* message) {
-    std::fprintf(stderr, "%s\n", message);
+// Every message to standard error names the program first.
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "zorvan-cli: %s\n", message.c_str());
     return ExitFailure;
 }
 
 // Output that never reached its file is a failure, not a success.
 int FinishOutput() {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return Fail("Cannot write the output.");
+        return Fail(std::string("Cannot write the output: ") + std::strerror(errno) + ".");
     return ExitSuccess;
 }
 
-void PrintLine(const std::string& line) {
+void PrintLine(std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
 }
 
 int Compute(const CommandLine& command) {
-    ChallengeFields fields;
-    if (!ParseChallenge(command.challenge.c_str(), fields))
+    CliChallenge challenge;
+    if (!ParseCliChallenge(command.challenge, challenge))
         return Fail(InvalidChallengeMessage);
-    const HashAlgorithm algorithm = fields.algorithm == AlgorithmUnspecified ? command.preferred : fields.algorithm;
+    const OtpDigest digest = challenge.digest.value_or(command.preferred);
 
     OtpKey crunched{};
     {
         SecretBuffer passPhrase;
-        if (!ReadPassPhrase(STDIN_FILENO, passPhrase))
-            return Fail("Cannot read the pass phrase.");
-        if (CrunchKey(algorithm, crunched, fields.seed.c_str(), passPhrase.Text()) != 0) {
+        const PassPhraseOutcome read = ReadPassPhrase(STDIN_FILENO, passPhrase);
+        if (read.status != PassPhraseStatus::Read)
+            return Fail(PassPhraseProblem(read));
+        if (!CrunchKeyWith(digest, crunched, challenge.seed.c_str(), passPhrase.Text()))
             return Fail(KeyCrunchFailedMessage);
-        }
     }  // the pass phrase is wiped here, before the steps begin
 
-    const ResponseChain chain = WalkResponseChain(crunched, algorithm, fields.sequence, std::max(command.count, 1));
+    WalkResponseChain(crunched, digest, challenge.sequence, std::max(command.count, 1),
+                      [&](std::int32_t sequence, const OtpKey& key) {
+                          if (command.count == 0) {
+                              PrintLine(ResponseLine(key, command.form).Text());
+                          } else {
+                              PrintLine(ResponseLine(sequence, key, command.form).Text());
+                          }
+                      });
     SecureWipe(crunched.data(), crunched.size());
 
-    if (command.count == 0) {
-        PrintLine(ResponseWords(chain.keys.back()));
-    } else {
-        for (std::size_t i = chain.keys.size(); i-- > 0;) {
-            PrintLine(NumberedResponse(chain.lowest + static_cast<std::int32_t>(i), chain.keys[i]));
-        }
-    }
     if (command.next)
-        PrintLine(FormatChallenge(algorithm, fields.sequence - 1, fields.seed));
+        PrintLine(FormatCliChallenge(digest, challenge.sequence - 1, challenge.seed));
     return FinishOutput();
 }
 
@@ -98,10 +115,10 @@ int main(int argc, char** argv) {
     const CommandLine command = ParseCommandLine(arguments.empty() ? arguments : arguments.subspan(1));
     switch (command.action) {
     case CommandAction::UsageError:
-        std::fputs(UsageLine, stderr);
+        std::fprintf(stderr, "zorvan-cli: %s\n%s", command.problem.c_str(), UsageText);
         return ExitUsage;
     case CommandAction::ShowHelp:
-        std::fputs(UsageLine, stdout);
+        std::fputs(UsageText, stdout);
         std::fputs(HelpText, stdout);
         return FinishOutput();
     case CommandAction::ShowVersion:
@@ -111,8 +128,7 @@ int main(int argc, char** argv) {
         try {
             return Compute(command);
         } catch (const std::bad_alloc&) {
-            // The engine reports a lack of memory for the key crunch this way too.
-            return Fail(KeyCrunchFailedMessage);
+            return Fail("Out of memory.");
         }
     }
     return ExitUsage;

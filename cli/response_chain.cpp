@@ -1,22 +1,70 @@
 #include "cli/response_chain.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
-#include "engine/key_crunch.h"
+#include "base/secure_wipe.h"
 
 namespace zorvan::cli {
+namespace {
 
-ResponseChain WalkResponseChain(OtpKey key, HashAlgorithm algorithm, std::int32_t highest, std::int32_t count) {
-    ResponseChain chain;
-    chain.lowest = static_cast<std::int32_t>(std::max<std::int64_t>(1, std::int64_t{highest} - count + 1));
-    chain.keys.reserve(static_cast<std::size_t>(highest - chain.lowest + 1));
+// Keys of the chain, wiped when they are released. The size is fixed, so no
+// copy is ever left behind by a growth.
+class WipedKeys {
+public:
+    explicit WipedKeys(std::size_t size) : m_keys(size) {}
+    ~WipedKeys() { SecureWipe(m_keys.data(), m_keys.size() * sizeof(OtpKey)); }
+    WipedKeys(const WipedKeys&) = delete;
+    WipedKeys& operator=(const WipedKeys&) = delete;
 
-    for (std::int64_t sequence = 1; sequence <= highest; ++sequence) {
-        StepKey(key, algorithm);
-        if (sequence >= chain.lowest)
-            chain.keys.push_back(key);
+    OtpKey& operator[](std::size_t i) { return m_keys[i]; }
+
+private:
+    std::vector<OtpKey> m_keys;
+};
+
+// The smallest s with s * s >= n: a stretch of s keys, and n / s of them.
+std::uint32_t StretchLength(std::uint32_t n) {
+    auto length = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(n)));
+    while (std::uint64_t{length} * length < n)
+        ++length;
+    return length;
+}
+
+}  // namespace
+
+void WalkResponseChain(const OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+                       const ChainVisitor& visit) {
+    const auto top = static_cast<std::uint32_t>(highest);
+    const std::uint32_t lowest = top - std::min(top, static_cast<std::uint32_t>(count)) + 1;
+    const std::uint32_t keys = top - lowest + 1;
+    const std::uint32_t stretch = StretchLength(keys);
+    const std::uint32_t stretches = (keys + stretch - 1) / stretch;
+
+    // Up the chain: the first key of every stretch.
+    WipedKeys firstKeys(stretches);
+    firstKeys[0] = crunched;
+    StepKeyWith(digest, firstKeys[0], lowest);
+    for (std::uint32_t i = 1; i < stretches; ++i) {
+        firstKeys[i] = firstKeys[i - 1];
+        StepKeyWith(digest, firstKeys[i], stretch);
     }
-    return chain;
+
+    // Down the chain: each stretch recomputed from its first key, then
+    // handed out from its top.
+    WipedKeys keysOfStretch(stretch);
+    for (std::uint32_t i = stretches; i-- > 0;) {
+        const std::uint32_t first = lowest + i * stretch;
+        const std::uint32_t length = std::min(stretch, top - first + 1);
+        keysOfStretch[0] = firstKeys[i];
+        for (std::uint32_t j = 1; j < length; ++j) {
+            keysOfStretch[j] = keysOfStretch[j - 1];
+            StepKeyWith(digest, keysOfStretch[j], 1);
+        }
+        for (std::uint32_t j = length; j-- > 0;)
+            visit(static_cast<std::int32_t>(first + j), keysOfStretch[j]);
+    }
 }
 
 }  // namespace zorvan::cli

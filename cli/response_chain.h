@@ -1,23 +1,30 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <functional>
 
+#include "cli/otp_digest.h"
 #include "engine/otp_key.h"
 
 namespace zorvan::cli {
 
-// Consecutive keys of one chain of one-way steps.
-struct ResponseChain {
-    std::int32_t lowest = 0;   // the sequence number of keys.front()
-    std::vector<OtpKey> keys;  // keys[i] belongs to sequence number lowest + i
-};
+// Receives one key of the chain and the sequence number it answers.
+using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key)>;
 
-// Steps `key`, the key the key crunch gave, `highest` times and keeps the
-// keys for the `count` sequence numbers from `highest` down, stopping at 1.
-// Each key is what a computation of its sequence number on its own would
-// encode. `highest` and `count` are at least 1. Throws std::bad_alloc when
-// the kept keys do not fit in memory.
-ResponseChain WalkResponseChain(OtpKey key, HashAlgorithm algorithm, std::int32_t highest, std::int32_t count);
+// Calls `visit` for the `count` sequence numbers from `highest` down,
+// stopping at 1, highest first, with the key that a computation of that
+// sequence number on its own would encode: `crunched`, the key the key crunch
+// gave, stepped sequence-number times with `digest`. `highest` and `count`
+// are at least 1.
+//
+// Memory stays bounded whatever the count: the walk keeps every s-th key on
+// its way up (s about the square root of the count), then recomputes the keys
+// between two kept ones from the lower, a stretch at a time from the top. It
+// keeps about twice the square root of the count in keys and takes at most
+// about twice the steps of a walk that kept them all. Every key it held is
+// wiped before its memory is released. Throws std::bad_alloc when even that
+// memory cannot be had.
+void WalkResponseChain(const OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+                       const ChainVisitor& visit);
 
 }  // namespace zorvan::cli

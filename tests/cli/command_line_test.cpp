@@ -11,43 +11,92 @@ namespace {
 CommandLine Parse(const std::vector<const char*>& arguments) { return ParseCommandLine(arguments); }
 
 TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
+    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     const struct {
         std::vector<const char*> arguments;
-        HashAlgorithm preferred;
+        OtpDigest preferred;
+        ResponseForm form;
         std::int32_t count;
         bool next;
         const char* challenge;
     } cases[] = {
-        {{"otp-md5", "499", "ke1234"}, MD5, 0, false, "otp-md5 499 ke1234"},
-        {{"otp-md5 499 ke1234"}, MD5, 0, false, "otp-md5 499 ke1234"},
-        {{"  99", "", "ab  "}, MD5, 0, false, "  99  ab  "},  // words are joined, never trimmed
-        {{"-4", "99", "--next", "ab"}, MD4, 0, true, "99 ab"},
-        {{"--md4", "-5", "99 ab"}, MD5, 0, false, "99 ab"},
-        {{"-n", "7", "99 ab"}, MD5, 7, false, "99 ab"},
-        {{"-n7", "--count", "8", "99 ab"}, MD5, 8, false, "99 ab"},
-        {{"99 ab", "--count=007"}, MD5, 7, false, "99 ab"},
-        {{"-n", "2147483648", "99 ab"}, MD5, std::numeric_limits<std::int32_t>::max(), false, "99 ab"},
-        {{"-", "99 ab"}, MD5, 0, false, "- 99 ab"},
-        {{"--", "-4", "--next", "--"}, MD5, 0, false, "-4 --next --"},
+        {{"otp-md5", "499", "ke1234"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "otp-md5 499 ke1234"},
+        {{"otp-md5 499 ke1234"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "otp-md5 499 ke1234"},
+        {{"  99", "", "ab  "}, OtpDigest::Md5, ResponseForm::Words, 0, false, "  99  ab  "},  // joined, never trimmed
+        {{"-4", "99", "--next", "ab"}, OtpDigest::Md4, ResponseForm::Words, 0, true, "99 ab"},
+        {{"--md4", "-5", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 ab"},
+        {{"--sha1", "99 ab"}, OtpDigest::Sha1, ResponseForm::Words, 0, false, "99 ab"},
+        {{"99 ab", "--sha1", "-4"}, OtpDigest::Md4, ResponseForm::Words, 0, false, "99 ab"},
+        {{"-x", "99 ab"}, OtpDigest::Md5, ResponseForm::Hex, 0, false, "99 ab"},
+        {{"99", "--hex", "ab"}, OtpDigest::Md5, ResponseForm::Hex, 0, false, "99 ab"},
+        {{"-4x", "99 ab"}, OtpDigest::Md4, ResponseForm::Hex, 0, false, "99 ab"},  // combined short options
+        {{"-x4n", "3", "99 ab"}, OtpDigest::Md4, ResponseForm::Hex, 3, false, "99 ab"},
+        {{"-45", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 ab"},
+        {{"-n", "7", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 7, false, "99 ab"},
+        {{"-n7", "--count", "8", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 8, false, "99 ab"},
+        {{"99 ab", "--count=007"}, OtpDigest::Md5, ResponseForm::Words, 7, false, "99 ab"},
+        {{"-n", "2147483648", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, largest, false, "99 ab"},
+        {{"--co=2", "--ne", "--sh", "99 ab"}, OtpDigest::Sha1, ResponseForm::Words, 2, true, "99 ab"},  // abbreviated
+        {{"-", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "- 99 ab"},
+        {{"--", "-4", "--next", "--"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "-4 --next --"},
+        {{"99", "--", "-ab-"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 -ab-"},
     };
-    for (const auto& [arguments, preferred, count, next, challenge] : cases) {
+    for (const auto& [arguments, preferred, form, count, next, challenge] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         const CommandLine command = Parse(arguments);
-        EXPECT_EQ(command.action, CommandAction::Compute);
+        EXPECT_EQ(command.action, CommandAction::Compute) << command.problem;
         EXPECT_EQ(command.preferred, preferred);
+        EXPECT_EQ(command.form, form);
         EXPECT_EQ(command.count, count);
         EXPECT_EQ(command.next, next);
         EXPECT_EQ(command.challenge, challenge);
     }
 }
 
+TEST(CommandLine, SaysWhatIsWrongWithTheArguments) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* problem;
+    } cases[] = {
+        {{}, "no challenge given"},
+        {{"--next", "-4"}, "no challenge given"},
+        {{"--"}, "no challenge given"},
+        {{"--bogus", "99 ab"}, "unknown option '--bogus'"},
+        {{"--bogus=1", "99 ab"}, "unknown option '--bogus'"},
+        {{"-y", "99 ab"}, "unknown option '-y'"},
+        {{"--next", "-4y5", "99 ab"}, "unknown option '-y'"},
+        {{"-:", "99 ab"}, "unknown option '-:'"},
+        {{"--md", "99 ab"}, "ambiguous option '--md' (--md4, --md5)"},
+        {{"--md5=yes", "99 ab"}, "option '--md5' takes no value"},
+        {{"--sha1=", "99 ab"}, "option '--sha1' takes no value"},
+        {{"99 ab", "-n"}, "option '-n' needs a COUNT"},
+        {{"99 ab", "-4n"}, "option '-n' needs a COUNT"},
+        {{"99 ab", "--count"}, "option '--count' needs a COUNT"},
+        {{"99 ab", "--cou"}, "option '--cou' needs a COUNT"},
+        {{"-n", "0", "99 ab"}, "invalid COUNT '0': a whole number of at least 1 is needed"},
+        {{"-n", "-3", "99 ab"}, "invalid COUNT '-3': a whole number of at least 1 is needed"},
+        {{"-n+3", "99 ab"}, "invalid COUNT '+3': a whole number of at least 1 is needed"},
+        {{"--count=1.5", "99 ab"}, "invalid COUNT '1.5': a whole number of at least 1 is needed"},
+        {{"--count", "3x", "99 ab"}, "invalid COUNT '3x': a whole number of at least 1 is needed"},
+        {{"--count=", "99 ab"}, "invalid COUNT '': a whole number of at least 1 is needed"},
+        {{"-n", "--", "99 ab"}, "invalid COUNT '--': a whole number of at least 1 is needed"},
+    };
+    for (const auto& [arguments, problem] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const CommandLine command = Parse(arguments);
+        EXPECT_EQ(command.action, CommandAction::UsageError);
+        EXPECT_EQ(command.problem, problem);
+    }
+}
+
 TEST(CommandLine, TheFirstDecisiveOptionWins) {
     EXPECT_EQ(Parse({"--help", "--bogus"}).action, CommandAction::ShowHelp);
+    EXPECT_EQ(Parse({"-h"}).action, CommandAction::ShowHelp);
+    EXPECT_EQ(Parse({"-xh", "-y"}).action, CommandAction::ShowHelp);
     EXPECT_EQ(Parse({"--bogus", "--help"}).action, CommandAction::UsageError);
     EXPECT_EQ(Parse({"99 ab", "--version", "-n", "0"}).action, CommandAction::ShowVersion);
     EXPECT_EQ(Parse({"-n", "0", "--version"}).action, CommandAction::UsageError);
     EXPECT_EQ(Parse({"--", "--help"}).action, CommandAction::Compute);
-    EXPECT_EQ(Parse({"-n", "--", "99 ab"}).action, CommandAction::UsageError);  // "--" is no count
 }
 
 }  // namespace

@@ -3,50 +3,76 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "engine/challenge.h"
-#include "engine/key_crunch.h"
+#include "cli/challenge_forms.h"
 #include "engine/six_words.h"
+#include "tests/support/allocation_watch.h"
 
 namespace zorvan::cli {
 namespace {
 
-std::string Words(const OtpKey& key) {
-    char words[30];
-    return EncodeSixWords(words, key);
+OtpKey SingleComputation(OtpDigest digest, const char* seed, const char* passPhrase, std::int32_t sequence) {
+    OtpKey key{};
+    EXPECT_TRUE(CrunchKeyWith(digest, key, seed, passPhrase));
+    StepKeyWith(digest, key, static_cast<std::uint32_t>(sequence));
+    return key;
 }
 
-// Every key of the chain encodes what ComputeResponse gives for its sequence
-// number on its own, whatever the count and wherever the chain starts.
-TEST(ResponseChain, EachKeyMatchesTheSingleComputation) {
+struct Visit {
+    std::int32_t sequence;
+    OtpKey key;
+    bool operator==(const Visit&) const = default;
+};
+
+// Every key handed out is what the computation of its sequence number on
+// its own gives, highest first, whatever the count and wherever the chain
+// starts: counts that are squares, lie beside squares or reach past 1.
+TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
     const char* const seed = "Ke1234";
     const char* const passPhrase = "a pass phrase";
     const struct {
-        HashAlgorithm algorithm;
+        OtpDigest digest;
         std::int32_t highest;
         std::int32_t count;
         std::int32_t lowest;
     } cases[] = {
-        {MD5, 1, 1, 1},  {MD5, 1, 5, 1},     {MD5, 2, 2, 1},   {MD5, 10, 3, 8},
-        {MD4, 10, 3, 8}, {MD4, 100, 1, 100}, {MD4, 7, 100, 1}, {MD5, 123, 122, 2},
+        {OtpDigest::Md5, 1, 1, 1},     {OtpDigest::Md5, 1, 5, 1},     {OtpDigest::Md5, 2, 2, 1},
+        {OtpDigest::Md5, 10, 3, 8},    {OtpDigest::Md4, 10, 3, 8},    {OtpDigest::Md4, 100, 1, 100},
+        {OtpDigest::Md4, 7, 100, 1},   {OtpDigest::Md5, 123, 122, 2}, {OtpDigest::Sha1, 50, 16, 35},
+        {OtpDigest::Sha1, 50, 17, 34}, {OtpDigest::Md4, 50, 15, 36},  {OtpDigest::Md5, 200, 200, 1},
+        {OtpDigest::Sha1, 99, 2, 98},
     };
-    for (const auto& [algorithm, highest, count, lowest] : cases) {
-        SCOPED_TRACE(::testing::Message() << algorithm << " " << highest << " " << count);
-        OtpKey crunched{};
-        ASSERT_EQ(CrunchKey(algorithm, crunched, seed, passPhrase), 0);
+    for (const auto& [digest, highest, count, lowest] : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(digest) << " " << highest << " " << count);
+        std::vector<Visit> expected;
+        for (std::int32_t sequence = highest; sequence >= lowest; --sequence)
+            expected.push_back({sequence, SingleComputation(digest, seed, passPhrase, sequence)});
 
-        const ResponseChain chain = WalkResponseChain(crunched, algorithm, highest, count);
+        const OtpKey crunched = SingleComputation(digest, seed, passPhrase, 0);
+        std::vector<Visit> visits;
+        WalkResponseChain(crunched, digest, highest, count, [&](std::int32_t sequence, const OtpKey& key) {
+            visits.push_back({sequence, key});
+        });
 
-        EXPECT_EQ(chain.lowest, lowest);
-        ASSERT_EQ(chain.keys.size(), static_cast<std::size_t>(highest - lowest + 1));
-        for (std::size_t i = 0; i < chain.keys.size(); ++i) {
-            const std::int32_t sequence = chain.lowest + static_cast<std::int32_t>(i);
-            const std::string challenge = FormatChallenge(algorithm, sequence, seed);
-            const ComputeResult single = ComputeResponse(challenge.c_str(), passPhrase, algorithm, false);
-            ASSERT_EQ(single.status, ComputeStatus::Ok);
-            EXPECT_EQ(Words(chain.keys[i]), single.response) << "sequence " << sequence;
-        }
+        EXPECT_EQ(visits, expected);
     }
+}
+
+// The keys the walk kept let every later response be computed; none may
+// stay in the memory it releases.
+TEST(ResponseChain, WipesTheKeysItKept) {
+    const OtpKey crunched = {1, 2, 3, 4, 5, 6, 7, 8};
+    int allocations = 0;
+    bool releasedOnlyClearedBlocks = false;
+    {
+        testing::AllocationWatch watch;
+        WalkResponseChain(crunched, OtpDigest::Md5, 1000, 1000, [](std::int32_t, const OtpKey&) {});
+        allocations = watch.Allocations();
+        releasedOnlyClearedBlocks = watch.ReleasedOnlyClearedBlocks();
+    }
+    EXPECT_GT(allocations, 0);
+    EXPECT_TRUE(releasedOnlyClearedBlocks);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,19 +17,19 @@ void Check(bool succeeded, const char* what) {
 
 // Reads both pipes to their ends at once, so that neither can fill up and
 // stall the program.
-void CollectOutput(int outFd, int errFd, ProgramResult& result) {
+void CollectOutput(int outFd, int errFd, const OutputSink& out, const OutputSink& err) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
+    const OutputSink* sinks[2] = {&out, &err};
     int open = 2;
     while (open > 0) {
         Check(poll(fds, 2, -1) >= 0, "poll");
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0)
                 continue;
-            char buffer[4096];
+            char buffer[65536];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+                (*sinks[i])(std::string_view(buffer, static_cast<std::size_t>(got)));
             } else {
                 close(fds[i].fd);
                 fds[i].fd = -1;
@@ -38,16 +39,32 @@ void CollectOutput(int outFd, int errFd, ProgramResult& result) {
     }
 }
 
+// Writes `input` into `fd` from a process of its own, which the pipe may
+// hold up for as long as the program reads, and which ends quietly when the
+// program stops reading before the end.
+pid_t StartWriter(int fd, const std::string& input) {
+    const pid_t pid = fork();
+    Check(pid >= 0, "fork");
+    if (pid == 0) {
+        std::size_t written = 0;
+        while (written < input.size()) {
+            const ssize_t did = write(fd, input.data() + written, input.size() - written);
+            if (did <= 0)
+                _exit(0);
+            written += static_cast<std::size_t>(did);
+        }
+        _exit(0);
+    }
+    close(fd);
+    return pid;
+}
+
 }  // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+                         const std::string& input, const OutputSink& sink) {
     int in[2], out[2], err[2];
     Check(pipe(in) == 0 && pipe(out) == 0 && pipe(err) == 0, "pipe");
-    // The inputs are small enough for the pipe to hold them whole, so they
-    // are written before the program starts and nothing can block on them.
-    Check(write(in[1], input.data(), input.size()) == static_cast<ssize_t>(input.size()), "write input");
-    close(in[1]);
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -61,25 +78,31 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        for (const int fd : {in[0], out[0], out[1], err[0], err[1]})
+        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
-    close(in[0]);
     close(out[1]);
     close(err[1]);
+    close(in[0]);
+    const pid_t writer = StartWriter(in[1], input);
 
     ProgramResult result;
-    CollectOutput(out[0], err[0], result);
+    const OutputSink collectOut = [&](std::string_view piece) { result.out += piece; };
+    const OutputSink collectErr = [&](std::string_view piece) { result.err += piece; };
+    CollectOutput(out[0], err[0], sink ? sink : collectOut, collectErr);
     int status = 0;
-    Check(waitpid(pid, &status, 0) == pid, "waitpid");
+    rusage usage = {};
+    Check(wait4(pid, &status, 0, &usage) == pid, "wait4");
+    Check(waitpid(writer, nullptr, 0) == writer, "waitpid");
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.peakResidentKilobytes = usage.ru_maxrss;
     return result;
 }
 
-ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input) {
-    return RunProgram(CliPath, arguments, input);
+ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input, const OutputSink& sink) {
+    return RunProgram(CliPath, arguments, input, sink);
 }
 
 }  // namespace zorvan::cli::test

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvan::cli::test {
@@ -9,15 +11,20 @@ struct ProgramResult {
     int exitCode = -1;  // the exit status, or 128 + the signal that ended the program
     std::string out;
     std::string err;
+    long peakResidentKilobytes = 0;  // the program's peak resident set size
 };
 
+// Receives what the program writes to standard output, piece by piece.
+using OutputSink = std::function<void(std::string_view piece)>;
+
 // Runs `program` with `arguments`, `input` on a pipe as its standard input,
-// and collects what it writes to standard output and standard error.
+// and collects what it writes to standard output and standard error. With a
+// `sink`, standard output goes there instead of into the result.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input);
+                         const std::string& input, const OutputSink& sink = {});
 
 // The same for the zorvan-cli of this build.
-ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input);
+ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input, const OutputSink& sink = {});
 
 inline const std::string CliPath = ZORVAN_CLI_PATH;
 
