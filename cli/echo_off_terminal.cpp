@@ -34,6 +34,9 @@ sigset_t HandledSet() {
 }
 
 void RestoreAndEnd(int signal) {
+    // What was typed but not read is part of a pass phrase; left there, the
+    // shell would read it next, echo it and keep it in its history.
+    tcflush(g_terminal, TCIFLUSH);
     tcsetattr(g_terminal, TCSANOW, &g_saved);
     // Installed with SA_RESETHAND: once this handler returns and the signal
     // is unblocked, the default action ends the process.

@@ -9,12 +9,13 @@ namespace zorvan::cli {
 // also when a signal ends the process: for every signal whose default action
 // ends it (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGTRAP, SIGSYS) the handler restores the terminal and
-// raises the signal again under its default action, so the process ends as
-// it would have. A stop (SIGTSTP) leaves the saved settings on the
-// terminal while the process is stopped and turns echo off again when it
-// continues. Signals the process was started to ignore stay ignored. One
-// object at a time.
+// SIGFPE, SIGILL, SIGTRAP, SIGSYS) the handler drops what was typed and not
+// yet read, so that no part of a pass phrase is left for the next reader of
+// the terminal, restores the terminal and raises the signal again under its
+// default action, so the process ends as it would have. A stop (SIGTSTP)
+// leaves the saved settings on the terminal while the process is stopped and
+// turns echo off again when it continues. Signals the process was started to
+// ignore stay ignored. One object at a time.
 class EchoOffTerminal {
 public:
     explicit EchoOffTerminal(int fd);

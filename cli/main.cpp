@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 #include "base/secure_wipe.h"
 #include "cli/challenge_forms.h"
 #include "cli/command_line.h"
+#include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
 #include "cli/response_chain.h"
 #include "cli/response_text.h"
@@ -66,8 +66,9 @@ int Fail(const std::string& message) {
 
 // Output that never reached its file is a failure, not a success.
 int FinishOutput() {
+    errno = 0;
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        return Fail(std::string("Cannot write the output: ") + std::strerror(errno) + ".");
+        return Fail(WithReason("Cannot write the output", errno));
     return ExitSuccess;
 }
 

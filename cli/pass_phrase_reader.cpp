@@ -8,6 +8,7 @@
 
 #include "base/secure_wipe.h"
 #include "cli/echo_off_terminal.h"
+#include "cli/failure_text.h"
 
 namespace zorvan::cli {
 namespace {
@@ -62,13 +63,6 @@ PassPhraseOutcome ReadLine(int fd, SecretBuffer& line) {
     if (outcome.status != PassPhraseStatus::Read)
         line.Clear();
     return outcome;
-}
-
-std::string WithReason(const char* sentence, int error) {
-    std::string text = sentence;
-    if (error != 0)
-        text = text + ": " + std::strerror(error);
-    return text + ".";
 }
 
 }  // namespace

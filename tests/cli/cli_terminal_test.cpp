@@ -74,6 +74,22 @@ public:
         return tcgetattr(m_slave, &settings) == 0 && (settings.c_lflag & ECHO) != 0;
     }
 
+    // What was typed and never read, as the next reader of the terminal
+    // would get it. Turns off the line editing, which would hold back an
+    // unfinished line.
+    std::string UnreadInput() const {
+        termios settings;
+        if (tcgetattr(m_slave, &settings) != 0)
+            return "(no terminal)";
+        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        settings.c_cc[VMIN] = 0;
+        settings.c_cc[VTIME] = 0;
+        tcsetattr(m_slave, TCSANOW, &settings);
+        char buffer[256];
+        const ssize_t got = read(m_slave, buffer, sizeof buffer);
+        return got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
+    }
+
     void Type(const std::string& keys) {
         ASSERT_EQ(write(m_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
@@ -140,13 +156,26 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
         int signal;
         const char* key;  // the key that sends it, or none for kill()
     } cases[] = {
-        {SIGINT, "\x03"},                                              // Ctrl-C
-        {SIGQUIT, "\x1c"},                                             // Ctrl-backslash
-        {SIGTERM, nullptr},   {SIGHUP, nullptr},  {SIGPIPE, nullptr},  // as when standard error is a pipe its reader
-                                                                       // has closed
-        {SIGUSR1, nullptr},   {SIGUSR2, nullptr}, {SIGALRM, nullptr}, {SIGXCPU, nullptr}, {SIGXFSZ, nullptr},
-        {SIGVTALRM, nullptr}, {SIGPROF, nullptr}, {SIGABRT, nullptr}, {SIGSEGV, nullptr}, {SIGBUS, nullptr},
-        {SIGFPE, nullptr},    {SIGILL, nullptr},  {SIGTRAP, nullptr}, {SIGSYS, nullptr},
+        {SIGINT, "\x03"},   // Ctrl-C
+        {SIGQUIT, "\x1c"},  // Ctrl-backslash
+        // SIGPIPE as when standard error is a pipe its reader has closed.
+        {SIGTERM, nullptr},
+        {SIGHUP, nullptr},
+        {SIGPIPE, nullptr},
+        {SIGUSR1, nullptr},
+        {SIGUSR2, nullptr},
+        {SIGALRM, nullptr},
+        {SIGXCPU, nullptr},
+        {SIGXFSZ, nullptr},
+        {SIGVTALRM, nullptr},
+        {SIGPROF, nullptr},
+        {SIGABRT, nullptr},
+        {SIGSEGV, nullptr},
+        {SIGBUS, nullptr},
+        {SIGFPE, nullptr},
+        {SIGILL, nullptr},
+        {SIGTRAP, nullptr},
+        {SIGSYS, nullptr},
     };
     for (const auto& [signal, key] : cases) {
         SCOPED_TRACE(strsignal(signal));
@@ -164,6 +193,9 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
         EXPECT_EQ(session.Wait(), 128 + signal);
         EXPECT_TRUE(session.EchoIsOn());
         EXPECT_EQ(session.Output().find("half"), std::string::npos);
+        // Left in the terminal, the half-typed pass phrase would be the
+        // shell's next input, shown and kept in its history.
+        EXPECT_EQ(session.UnreadInput(), "");
     }
 }
 
