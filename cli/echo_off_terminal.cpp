@@ -33,11 +33,15 @@ sigset_t HandledSet() {
     return set;
 }
 
-void RestoreAndEnd(int signal) {
-    // What was typed but not read is part of a pass phrase; left there, the
-    // shell would read it next, echo it and keep it in its history.
+// What was typed but not read is part of a pass phrase; left there, the
+// shell would read it next, echo it and keep it in its history.
+void DropUnreadAndRestore() {
     tcflush(g_terminal, TCIFLUSH);
     tcsetattr(g_terminal, TCSANOW, &g_saved);
+}
+
+void RestoreAndEnd(int signal) {
+    DropUnreadAndRestore();
     // Installed with SA_RESETHAND: once this handler returns and the signal
     // is unblocked, the default action ends the process.
     raise(signal);
@@ -45,7 +49,7 @@ void RestoreAndEnd(int signal) {
 
 void RestoreWhileStopped(int) {
     const int savedErrno = errno;
-    tcsetattr(g_terminal, TCSANOW, &g_saved);
+    DropUnreadAndRestore();
 
     struct sigaction stopByDefault = {};
     stopByDefault.sa_handler = SIG_DFL;

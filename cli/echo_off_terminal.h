@@ -13,8 +13,8 @@ namespace zorvan::cli {
 // yet read, so that no part of a pass phrase is left for the next reader of
 // the terminal, restores the terminal and raises the signal again under its
 // default action, so the process ends as it would have. A stop (SIGTSTP)
-// leaves the saved settings on the terminal while the process is stopped and
-// turns echo off again when it continues. Signals the process was started to
+// drops the unread input too and leaves the saved settings on the terminal
+// while the process is stopped, and turns echo off again when it continues. Signals the process was started to
 // ignore stay ignored. One object at a time.
 class EchoOffTerminal {
 public:
