@@ -7,6 +7,7 @@
 #include "digest_hex.h"
 #include "engine/md4.h"
 #include "engine/md5.h"
+#include "engine/sha1.h"
 #include "hex.h"
 
 namespace zorvan {
@@ -108,11 +109,17 @@ TEST(Digest, FinalClearsTheWholeContext) {
     Md5Context md5;
     md5.Init();
     md5.Update(message, std::strlen(message));
+    Sha1Context sha1;
+    sha1.Init();
+    sha1.Update(message, std::strlen(message));
     Digest digest;
     md4.Final(digest);
     md5.Final(digest);
+    Sha1Digest sha1Digest;
+    sha1.Final(sha1Digest);
     EXPECT_TRUE(IsAllZero(md4));
     EXPECT_TRUE(IsAllZero(md5));
+    EXPECT_TRUE(IsAllZero(sha1));
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <iterator>
 #include <string>
 
 #include "digest_hex.h"
@@ -59,18 +56,6 @@ TEST(Sha1, DependsOnlyOnTheConcatenationOfTheUpdates) {
         EXPECT_EQ(HexSha1(message, pieceLength), "f680b09b4838489fb4ef588239ca2ee76bf1ffd8")
             << pieceLength << "-byte pieces";
     }
-}
-
-TEST(Sha1, FinalClearsTheWholeContext) {
-    const char* message = "a pass phrase that stays in the block buffer";
-    Sha1Context context;
-    context.Init();
-    context.Update(message, std::strlen(message));
-    Sha1Digest digest;
-    context.Final(digest);
-    unsigned char bytes[sizeof context];
-    std::memcpy(bytes, &context, sizeof context);
-    EXPECT_TRUE(std::all_of(std::begin(bytes), std::end(bytes), [](unsigned char byte) { return byte == 0; }));
 }
 
 // RFC 2289 Appendix C, SHA-1 rows, with the seeds in lower case.
