@@ -64,9 +64,14 @@ CommandLine UsageError(std::string problem) {
 // A long option as written, without a "=VALUE".
 std::string_view LongOptionName(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
-bool IsShortOption(int character) {
-    return character > 0 && character < 256 && character != ':' && character != '-' &&
-           std::string_view(ShortOptions).find(static_cast<char>(character)) != std::string_view::npos;
+// Whether getopt_long gives `value` for one of the options; every short
+// option has a long form too.
+bool IsOptionValue(int value) {
+    for (const option& known : LongOptions) {
+        if (known.name != nullptr && known.val == value)
+            return true;
+    }
+    return false;
 }
 
 // The long options that `name` ("--md") abbreviates, as "--md4, --md5".
@@ -82,16 +87,19 @@ std::string LongOptionsStartingWith(std::string_view name) {
     return matches;
 }
 
-// What getopt_long refused. `last` is the argument it last stepped past,
-// which holds the option for every refusal but that of a short option inside
-// a cluster, whose letter getopt_long gives alone.
+// What getopt_long refused, from what it returned (`refusal`), the option
+// letter it gave (`letter`) and the argument it last stepped past (`last`).
 std::string Refusal(int refusal, int letter, std::string_view last) {
+    // A COUNT missing: the option is the last argument.
     if (refusal == ':') {
         const std::string name = last.starts_with("--") ? std::string(LongOptionName(last)) : "-n";
         return "option '" + name + "' needs a COUNT";
     }
-    if (letter != 0 && !IsShortOption(letter) && letter < 256)
+    // A short option it does not know; it may stand inside a cluster, so
+    // only the letter tells it.
+    if (!IsOptionValue(letter) && letter != 0)
         return "unknown option '-" + std::string(1, static_cast<char>(letter)) + "'";
+    // The rest are long options, each the whole of the last argument.
     const std::string name(LongOptionName(last));
     if (letter != 0)
         return "option '" + name + "' takes no value";

@@ -55,8 +55,8 @@ constexpr const char* HelpText =
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 when the challenge is refused or no response\n"
-    "can be computed, 2 for a usage error.\n";
+    "Exit status: 0 on success, 1 when the challenge or the pass phrase is\n"
+    "refused or no response can be printed, 2 for a usage error.\n";
 
 // Every message to standard error names the program first.
 int Fail(const std::string& message) {
