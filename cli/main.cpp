@@ -11,7 +11,6 @@
 
 #include "base/process_hardening.h"
 #include "base/secret_buffer.h"
-#include "base/secure_wipe.h"
 #include "cli/challenge_forms.h"
 #include "cli/command_line.h"
 #include "cli/failure_text.h"
@@ -101,7 +100,6 @@ int Compute(const CommandLine& command) {
                               PrintLine(ResponseLine(sequence, key, command.form).Text());
                           }
                       });
-    SecureWipe(crunched.data(), crunched.size());
 
     if (command.next)
         PrintLine(FormatCliChallenge(digest, challenge.sequence - 1, challenge.seed));

@@ -34,7 +34,7 @@ std::uint32_t StretchLength(std::uint32_t n) {
 
 }  // namespace
 
-void WalkResponseChain(const OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
                        const ChainVisitor& visit) {
     const auto top = static_cast<std::uint32_t>(highest);
     const std::uint32_t lowest = top - std::min(top, static_cast<std::uint32_t>(count)) + 1;
@@ -45,6 +45,7 @@ void WalkResponseChain(const OtpKey& crunched, OtpDigest digest, std::int32_t hi
     // Up the chain: the first key of every stretch.
     WipedKeys firstKeys(stretches);
     firstKeys[0] = crunched;
+    SecureWipe(crunched.data(), crunched.size());
     StepKeyWith(digest, firstKeys[0], lowest);
     for (std::uint32_t i = 1; i < stretches; ++i) {
         firstKeys[i] = firstKeys[i - 1];

@@ -15,7 +15,8 @@ using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key
 // stopping at 1, highest first, with the key that a computation of that
 // sequence number on its own would encode: `crunched`, the key the key crunch
 // gave, stepped sequence-number times with `digest`. `highest` and `count`
-// are at least 1.
+// are at least 1. `crunched` is wiped before the first key is handed out: it
+// would give every response, also those below the list.
 //
 // Memory stays bounded whatever the count: the walk keeps every s-th key on
 // its way up (s about the square root of the count), then recomputes the keys
@@ -24,7 +25,7 @@ using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key
 // about twice the steps of a walk that kept them all. Every key it held is
 // wiped before its memory is released. Throws std::bad_alloc when even that
 // memory cannot be had.
-void WalkResponseChain(const OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
                        const ChainVisitor& visit);
 
 }  // namespace zorvan::cli

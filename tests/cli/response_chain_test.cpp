@@ -49,20 +49,21 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
         for (std::int32_t sequence = highest; sequence >= lowest; --sequence)
             expected.push_back({sequence, SingleComputation(digest, seed, passPhrase, sequence)});
 
-        const OtpKey crunched = SingleComputation(digest, seed, passPhrase, 0);
+        OtpKey crunched = SingleComputation(digest, seed, passPhrase, 0);
         std::vector<Visit> visits;
         WalkResponseChain(crunched, digest, highest, count, [&](std::int32_t sequence, const OtpKey& key) {
             visits.push_back({sequence, key});
         });
 
         EXPECT_EQ(visits, expected);
+        EXPECT_EQ(crunched, OtpKey{});
     }
 }
 
 // The keys the walk kept let every later response be computed; none may
 // stay in the memory it releases.
 TEST(ResponseChain, WipesTheKeysItKept) {
-    const OtpKey crunched = {1, 2, 3, 4, 5, 6, 7, 8};
+    OtpKey crunched = {1, 2, 3, 4, 5, 6, 7, 8};
     int allocations = 0;
     bool releasedOnlyClearedBlocks = false;
     {
