@@ -1,11 +1,17 @@
-// The one-way step against the fastest OpenSSL can compress a block, and the
-// whole computation at typical sequence numbers. The StepKey lines carry
-// x_openssl_block: the time of one step over OpenSSL's time per 64-byte block.
+// The one-way step against two yardsticks: the latency of the compression
+// function on the key's single block, in cycles of a clock measured beside the
+// steps, and the fastest OpenSSL can compress a block; then the whole
+// computation at typical sequence numbers.
+//
+// The step lines carry cycles_per_step, x_latency_limit (cycles per step over
+// the latency limit of the digest), GHz (the clock they were counted in) and
+// x_openssl_block (the time of one step over OpenSSL's time per 64-byte block).
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -22,8 +28,59 @@ using zorvan::OtpKey;
 
 constexpr std::size_t kBufferSize = 8192;
 constexpr std::size_t kBlocksPerBuffer = kBufferSize / 64;
+constexpr std::uint32_t kStepsPerBatch = 10000;
+constexpr int kAddsPerBatch = 1 << 20;
 
 const char* Name(HashAlgorithm algorithm) { return algorithm == zorvan::MD4 ? "MD4" : "MD5"; }
+
+// The latency of one compression of the key's block, in cycles: every step
+// waits on the word the step before it computed, which runs through the round
+// function, one addition, the rotation and, in MD5, the addition of that word
+// again. That path is 5, 4, 4 and 5 one-cycle operations in MD5's four rounds
+// of 16 steps, and 4, 3 and 3 in MD4's three.
+double LatencyLimit(HashAlgorithm algorithm) {
+    return algorithm == zorvan::MD4 ? 16 * (4 + 3 + 3) : 16 * (5 + 4 + 4 + 5);
+}
+
+// The clock: a chain of additions, each waiting on the one before, at one
+// cycle each. The empty asm holds every sum in a register as it stands, so
+// the compiler can neither merge the additions nor drop them.
+void RunAddChain() {
+    std::uint64_t sum = 0;
+#pragma GCC unroll 64
+    for (int i = 0; i < kAddsPerBatch; ++i) {
+        sum += 1;
+        asm("" : "+r"(sum));
+    }
+    benchmark::DoNotOptimize(sum);
+}
+
+// Times batches of kStepsPerBatch steps, each after an add chain that the
+// benchmark's own timer leaves out: the clock is measured within
+// milliseconds of the steps it counts, so a change of clock speed in the
+// course of a run does not show as a change in cycles.
+template <typename RunSteps>
+void TimeStepsInCycles(benchmark::State& state, HashAlgorithm algorithm, RunSteps runSteps) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration adds{}, steps{};
+    while (state.KeepRunningBatch(kStepsPerBatch)) {
+        state.PauseTiming();
+        const Clock::time_point addsStart = Clock::now();
+        RunAddChain();
+        adds += Clock::now() - addsStart;
+        state.ResumeTiming();
+        const Clock::time_point stepsStart = Clock::now();
+        runSteps();
+        steps += Clock::now() - stepsStart;
+    }
+    const double cycleSeconds = std::chrono::duration<double>(adds).count() / kAddsPerBatch /
+                                static_cast<double>(state.iterations() / kStepsPerBatch);
+    const double cycles =
+        std::chrono::duration<double>(steps).count() / cycleSeconds / static_cast<double>(state.iterations());
+    state.counters["cycles_per_step"] = cycles;
+    state.counters["x_latency_limit"] = cycles / LatencyLimit(algorithm);
+    state.counters["GHz"] = 1e-9 / cycleSeconds;
+}
 
 // OpenSSL's best per-block cost: long updates, so that nothing but the block
 // function counts.
@@ -39,18 +96,31 @@ void OpenSslBlock(benchmark::State& state, const EVP_MD* digest) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBufferSize));
 }
 
-// Each step feeds the next, as in a computation.
+constexpr OtpKey kFirstKey = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+
+// One call per step, each step feeding the next.
 void StepKey(benchmark::State& state, HashAlgorithm algorithm) {
-    OtpKey key = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
-    for (auto _ : state) {
-        zorvan::StepKey(key, algorithm);
+    OtpKey key = kFirstKey;
+    TimeStepsInCycles(state, algorithm, [&] {
+        for (std::uint32_t step = 0; step < kStepsPerBatch; ++step) {
+            zorvan::StepKey(key, algorithm);
+            benchmark::DoNotOptimize(key);
+        }
+    });
+}
+
+// A chain of steps in one call, as a computation runs them.
+void StepKeyRepeatedly(benchmark::State& state, HashAlgorithm algorithm) {
+    OtpKey key = kFirstKey;
+    TimeStepsInCycles(state, algorithm, [&] {
+        zorvan::StepKeyRepeatedly(key, algorithm, kStepsPerBatch);
         benchmark::DoNotOptimize(key);
-    }
+    });
 }
 
 // The ordinary way to step: a one-shot digest of the 8-byte key, then the fold.
 void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
-    OtpKey key = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+    OtpKey key = kFirstKey;
     zorvan::Digest output;
     for (auto _ : state) {
         EVP_Digest(key.data(), key.size(), output.data(), nullptr, digest, nullptr);
@@ -68,7 +138,7 @@ void ComputeResponse(benchmark::State& state, HashAlgorithm algorithm, int seque
     }
 }
 
-// The console report, with the ratio of each StepKey line to the OpenSSL
+// The console report, with the ratio of each step line to the OpenSSL
 // block line of the same digest (which runs first), and OpenSSL's time per
 // block beside its own line.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -81,7 +151,8 @@ public:
             if (run.error_occurred || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
                 continue;
             }
-            // Names are "<kind>/<digest>"; a repeated run adds its aggregate's name.
+            // Names are "<kind>/<digest>"; a repeated run adds its aggregate's
+            // name, and is measured against the same aggregate of the block line.
             const std::string& name = run.run_name.function_name;
             const std::string kind = name.substr(0, name.find('/'));
             const std::string digest = name.substr(kind.size()) + run.aggregate_name;
@@ -90,7 +161,7 @@ public:
             if (kind == "OpenSslBlock") {
                 blockNanoseconds_[digest] = nanoseconds / kBlocksPerBuffer;
                 run.counters["ns_per_block"] = blockNanoseconds_[digest];
-            } else if (kind == "StepKey" && blockNanoseconds_.count(digest) != 0) {
+            } else if ((kind == "StepKey" || kind == "StepKeyRepeatedly") && blockNanoseconds_.count(digest) != 0) {
                 run.counters["x_openssl_block"] = nanoseconds / blockNanoseconds_[digest];
             }
         }
@@ -120,6 +191,7 @@ int main(int argc, char** argv) {
         const std::string name = Name(algorithm);
         benchmark::RegisterBenchmark(("OpenSslBlock/" + name).c_str(), OpenSslBlock, digest);
         benchmark::RegisterBenchmark(("StepKey/" + name).c_str(), StepKey, algorithm);
+        benchmark::RegisterBenchmark(("StepKeyRepeatedly/" + name).c_str(), StepKeyRepeatedly, algorithm);
         benchmark::RegisterBenchmark(("OpenSslOneShotStep/" + name).c_str(), OpenSslOneShotStep, digest);
     }
     for (HashAlgorithm algorithm : {zorvan::MD5, zorvan::MD4}) {
