@@ -40,8 +40,14 @@ struct KeyBlock {
     std::uint32_t word0;
     std::uint32_t word1;
 
+    KeyBlock(std::uint32_t low, std::uint32_t high) : word0(low), word1(high) {}
     explicit KeyBlock(const OtpKey& key)
-        : word0(LoadLittleEndian32(key.data())), word1(LoadLittleEndian32(key.data() + 4)) {}
+        : KeyBlock(LoadLittleEndian32(key.data()), LoadLittleEndian32(key.data() + 4)) {}
+
+    void Store(OtpKey& key) const {
+        StoreLittleEndian32(word0, key.data());
+        StoreLittleEndian32(word1, key.data() + 4);
+    }
 
     template <int J>
     std::uint32_t Word() const {
@@ -90,17 +96,36 @@ inline std::uint32_t EarlySum(std::uint32_t word, std::uint32_t constant, const 
     return sum;
 }
 
-// One block through the steps of a digest, then the feed-forward. `Rounds`
-// names the digest: Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
+// One block through the steps of a digest. `Rounds` names the digest:
+// Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
+template <typename Rounds, typename Block>
+inline void RunSteps(ChainingValue& v, const Block& block) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (Rounds::template Step<I>(v, block), ...); }
+    (std::make_index_sequence<Rounds::kSteps>());
+}
+
+// One block through the steps of a digest, then the feed-forward.
 template <typename Rounds, typename Block>
 inline ChainingValue Compress(const ChainingValue& state, const Block& block) {
     ChainingValue v = state;
-    [&]<std::size_t... I>(std::index_sequence<I...>) { (Rounds::template Step<I>(v, block), ...); }
-    (std::make_index_sequence<Rounds::kSteps>());
+    RunSteps<Rounds>(v, block);
     for (std::size_t i = 0; i < 4; ++i) {
         v[i] += state[i];
     }
     return v;
+}
+
+// The one-way step on the key's two words: the compression of their padded
+// block from the initial value, then the feed-forward and the fold, A ^ C and
+// B ^ D. Written word by word, so that the words stay in the registers the
+// steps left them in, where the loop of Compress would be turned into vector
+// code and move the four words out and back on every step.
+template <typename Rounds>
+inline KeyBlock StepKeyBlock(const KeyBlock& key) {
+    ChainingValue v = InitialChainingValue;
+    RunSteps<Rounds>(v, key);
+    return KeyBlock((v[0] + InitialChainingValue[0]) ^ (v[2] + InitialChainingValue[2]),
+                    (v[1] + InitialChainingValue[1]) ^ (v[3] + InitialChainingValue[3]));
 }
 
 // The block transform over 64 bytes in memory. The decoded copy of the

@@ -5,7 +5,6 @@
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
 #include "engine/block_compress.h"
-#include "engine/byte_order.h"
 #include "engine/md4.h"
 #include "engine/md4_rounds.h"
 #include "engine/md5.h"
@@ -23,6 +22,19 @@ void DigestOf(const char* message, std::size_t length, Digest& digest) {
     context.Init();
     context.Update(message, length);
     context.Final(digest);
+}
+
+// `count` one-way steps of one digest. The key's two words stay in registers
+// from the first step to the last: the block's other words are constants, and
+// each step's result is the next step's block, so nothing is left in memory
+// to clear.
+template <typename Rounds>
+void StepChain(OtpKey& key, std::uint32_t count) {
+    KeyBlock block(key);
+    for (std::uint32_t step = 0; step < count; ++step) {
+        block = StepKeyBlock<Rounds>(block);
+    }
+    block.Store(key);
 }
 
 }  // namespace
@@ -53,22 +65,13 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
     return 0;
 }
 
-void StepKey(OtpKey& key, HashAlgorithm algorithm) {
-    // One transform of the key's single padded block, from the initial value.
-    // The block's only variable words are the key itself, which the result
-    // replaces, so unlike a transform of a block in memory it leaves no copy
-    // to clear.
-    const KeyBlock block(key);
-    const ChainingValue digest = algorithm == MD4 ? Compress<md4_rounds::Md4Rounds>(InitialChainingValue, block)
-                                                  : Compress<md5_rounds::Md5Rounds>(InitialChainingValue, block);
-    // The fold read as words: A ^ C, then B ^ D, least significant byte first.
-    StoreLittleEndian32(digest[0] ^ digest[2], key.data());
-    StoreLittleEndian32(digest[1] ^ digest[3], key.data() + 4);
-}
+void StepKey(OtpKey& key, HashAlgorithm algorithm) { StepKeyRepeatedly(key, algorithm, 1); }
 
 void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count) {
-    for (std::uint32_t step = 0; step < count; ++step) {
-        StepKey(key, algorithm);
+    if (algorithm == MD4) {
+        StepChain<md4_rounds::Md4Rounds>(key, count);
+    } else {
+        StepChain<md5_rounds::Md5Rounds>(key, count);
     }
 }
 

@@ -12,7 +12,8 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
 // Replaces `key` by the fold of the digest of its 8 bytes.
 void StepKey(OtpKey& key, HashAlgorithm algorithm);
 
-// Applies StepKey `count` times; none for a count of 0.
+// Applies StepKey `count` times; none for a count of 0. The chain runs in one
+// call with the key in registers throughout: the way to take many steps.
 void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count);
 
 // Clears bit 7 of every byte up to the terminator the text had on entry.

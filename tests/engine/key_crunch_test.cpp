@@ -111,5 +111,31 @@ TEST(StepKey, EqualsTheFoldedDigestOfTheEightKeyBytes) {
     }
 }
 
+// A chain of steps in one call gives what the generic digest gives applied
+// step by step, from no step at all to a long chain; a value outside the
+// enumeration selects MD5.
+TEST(StepKeyRepeatedly, EqualsTheFoldedDigestAppliedCountTimes) {
+    const struct {
+        HashAlgorithm algorithm;
+        HashAlgorithm digest;
+    } cases[] = {{MD4, MD4}, {MD5, MD5}, {HashAlgorithm(0), MD5}, {AlgorithmUnspecified, MD5}};
+    const OtpKey first = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+    const std::uint32_t counts[] = {0, 1, 2, 3, 1000, 25000};
+    for (const auto& c : cases) {
+        OtpKey expected = first;
+        std::uint32_t stepped = 0;
+        for (std::uint32_t count : counts) {
+            for (; stepped < count; ++stepped) {
+                expected = FoldedDigest(c.digest, expected.data(), expected.size());
+            }
+            OtpKey key = first;
+            AllocationWatch watch;
+            StepKeyRepeatedly(key, c.algorithm, count);
+            EXPECT_EQ(watch.Allocations(), 0);
+            EXPECT_EQ(key, expected) << "algorithm " << c.algorithm << ", " << count << " steps";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorvan
