@@ -34,21 +34,21 @@ protected:                                        \
     static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
 
+// The two macros open and close one definition between them, which the
+// formatter cannot see, so they are laid out by hand.
+// clang-format off
 #define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap() {                                 \
         using ThisClass = theClass;                                                   \
         using TheBaseClass = baseClass;                                               \
         static const AFX_MSGMAP_ENTRY entries[] = {
-#define END_MESSAGE_MAP()                                                      \
-    {                                                                          \
-        0, 0, AFX_PMSG {}                                                      \
-    }                                                                          \
-    }                                                                          \
-    ;                                                                          \
-    static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries}; \
-    return &map;                                                               \
+#define END_MESSAGE_MAP()                                                             \
+        {0, 0, AFX_PMSG{}}};                                                          \
+        static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, entries};    \
+        return &map;                                                                  \
     }
+// clang-format on
 
 #define ON_COMMAND(id, memberFxn) {WM_COMMAND, id, static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) ON_COMMAND(id, memberFxn)
