@@ -297,10 +297,8 @@ void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
     auto* edit = static_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(id));
     if (pDX->m_bSaveAndValidate)
         value = FromQString(edit->text());
-    else if (auto* password = dynamic_cast<PasswordEdit*>(edit))
-        password->ReplaceText(ToQString(value));  // wipes the old pass phrase first
     else
-        edit->setText(ToQString(value));
+        SetEditText(*edit, ToQString(value));
 }
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value) {

@@ -10,13 +10,14 @@
 #include <QStyleOptionFrame>
 #include <QWidget>
 
+#include "platform/password_edit.h"
 #include "platform/qt_text.h"
 
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::SetWindowText(const char* text) {
     if (auto* edit = dynamic_cast<QLineEdit*>(m_pWidget))
-        edit->setText(ToQString(text));
+        SetEditText(*edit, ToQString(text));
     else
         m_pWidget->setWindowTitle(ToQString(text));
 }

@@ -36,6 +36,13 @@ void PasswordEdit::ReplaceText(const QString& text) {
     setText(room);
 }
 
+void SetEditText(QLineEdit& edit, const QString& text) {
+    if (auto* password = dynamic_cast<PasswordEdit*>(&edit))
+        password->ReplaceText(text);
+    else
+        edit.setText(text);
+}
+
 void PasswordEdit::Forget() {
     WipeText();
     // QLineEdit records each character typed for its undo, and setText

@@ -21,3 +21,7 @@ private:
     void Forget();
     void WipeText();
 };
+
+// Puts `text` into an edit field, every route the same: a password field
+// overwrites the pass phrase it held before it shows the new text.
+void SetEditText(QLineEdit& edit, const QString& text);
