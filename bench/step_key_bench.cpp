@@ -130,8 +130,7 @@ void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
 }
 
 void ComputeResponse(benchmark::State& state, HashAlgorithm algorithm, int sequence) {
-    const std::string challenge =
-        std::string(algorithm == zorvan::MD4 ? "otp-md4 " : "otp-md5 ") + std::to_string(sequence) + " ke1234";
+    const std::string challenge = zorvan::FormatChallenge(algorithm, sequence, "ke1234");
     for (auto _ : state) {
         zorvan::ComputeResult result = zorvan::ComputeResponse(challenge.c_str(), "a pass phrase", algorithm, true);
         benchmark::DoNotOptimize(result);
