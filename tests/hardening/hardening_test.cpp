@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -105,9 +106,20 @@ Exposure Watch(const std::vector<const char*>& argv, const std::string& configDi
 // Runs the program as the child of a watcher process of the program's own
 // user, the closest relative and the best placed of all to attach, and
 // returns what the watcher could do. The user is the test's own, or uid
-// 65534 when the test runs as root, who may attach to anything.
-Exposure ExposureOf(const std::vector<const char*>& argv) {
+// 65534 when the test runs as root, who may attach to anything; that user
+// runs a copy of the program, since the build may lie where only root may
+// enter (a clone in a private temporary folder).
+Exposure ExposureOf(std::vector<const char*> argv) {
     const zorvan::testing::TempDirectory config;
+    const zorvan::testing::TempDirectory runnable;
+    const std::string copy = runnable / std::filesystem::path(argv[0]).filename().string();
+    if (::geteuid() == 0) {
+        std::error_code failed;
+        std::filesystem::copy_file(argv[0], copy, failed);
+        if (failed || ::chmod(runnable.path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0)
+            return {};
+        argv[0] = copy.c_str();
+    }
     int report[2];
     if (::pipe(report) != 0)
         return {};
@@ -139,7 +151,7 @@ TEST(Hardening, NoCoreFileAndNoDebuggerForEitherProgram) {
         SCOPED_TRACE(program.name);
         const Exposure exposure = ExposureOf(program.argv);
         if (!exposure.ran) {
-            GTEST_SKIP() << program.name << " did not run as an unprivileged user: is the build readable to others?";
+            GTEST_SKIP() << program.name << " did not run as an unprivileged user";
         }
         EXPECT_TRUE(exposure.coreLimitZero) << "the core size limit stays above 0";
         EXPECT_TRUE(exposure.nonDumpable) << "the process stays dumpable";
