@@ -73,8 +73,11 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override {
         QRadioButton::focusInEvent(event);
-        for (AutoRadioButton* button : parentWidget()->findChildren<AutoRadioButton*>(Qt::FindDirectChildrenOnly))
-            button->setFocusPolicy(button->m_templatePolicy);
+        // C++'s own cast: the class has no meta-object of its own, so Qt's
+        // cast would take any radio button for one of these.
+        for (QObject* sibling : parentWidget()->children())
+            if (auto* button = dynamic_cast<AutoRadioButton*>(sibling))
+                button->setFocusPolicy(button->m_templatePolicy);
     }
 
 private:
