@@ -13,10 +13,11 @@ constexpr std::uint32_t kRoundConstants[3] = {0x00000000, 0x5a827999, 0x6ed9eba1
 // Left rotations, four per round, used in turn.
 constexpr int kShifts[3][4] = {{3, 7, 11, 19}, {3, 5, 9, 13}, {3, 9, 11, 15}};
 
-// The message word that step `step` adds: in order in round 1, by columns of
-// four in round 2, in bit-reversed order in round 3.
+// The order in which round 3 adds the message words: bit-reversed.
 constexpr int kThirdRoundOrder[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
+// The message word that step `step` adds: in order in round 1, by columns of
+// four in round 2, in bit-reversed order in round 3.
 constexpr int MessageIndex(int step) {
     const int j = step % 16;
     switch (step / 16) {

@@ -6,7 +6,7 @@ namespace zorvan {
 // entry for entry. Entries 0 to 570 are the words of one to three letters,
 // NUL-padded; entries 571 to 2047 are the four-letter words, which fill their
 // cells and so are written as characters, not as literals with a terminator.
-// Twelve words a line, as the table is laid out in print.
+// Twelve short words or six four-letter words a line.
 // clang-format off
 const char SixWordDictionary[2048][4] = {
     "A", "ABE", "ACE", "ACT", "AD", "ADA", "ADD", "AGO", "AID", "AIM", "AIR", "ALL",

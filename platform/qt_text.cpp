@@ -53,13 +53,12 @@ std::size_t EncodeUtf8(char32_t codePoint, char (&bytes)[4]) {
 
 }  // namespace
 
-QString ToQString(const char* text) { return QString::fromLocal8Bit(text); }
+QString ToQString(const char* text) { return QString::fromUtf8(text); }
 
-// The system's 8-bit encoding is UTF-8 here, and the conversion is done by
-// hand, straight into a wiping buffer: QString::toLocal8Bit would build the
-// bytes in a buffer of Qt's own and release it unwiped, and the password
-// field's text, the pass phrase, comes this way. The text ends at its first
-// NUL, as 8-bit text does.
+// The conversion to UTF-8 is done by hand, straight into a wiping buffer:
+// QString::toUtf8 would build the bytes in a buffer of Qt's own and release
+// it unwiped, and the password field's text, the pass phrase, comes this way.
+// The text ends at its first NUL, as 8-bit text does.
 CString FromQString(const QString& text) {
     const QStringView view(text);
     const char16_t* units = view.utf16();

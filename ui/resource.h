@@ -6,7 +6,7 @@
 
 inline constexpr UINT IDI_KEY = 2;  // the application's icon
 inline constexpr UINT IDD_CALCULATOR = 101;
-inline constexpr UINT IDI_LOCK = 106;  // in the resources, as it always was; no window shows it
+inline constexpr UINT IDI_LOCK = 106;  // in the resources; no window shows it
 inline constexpr UINT IDD_OPTIONS = 107;
 
 // Calculator window.
