@@ -17,11 +17,12 @@ struct CliOnlyWord {
     const char* word;
     OtpDigest digest;
     const char* engineWord;
+    bool sKey;
 };
 
 constexpr CliOnlyWord CliOnlyWords[] = {
-    {"otp-sha1", OtpDigest::Sha1, "otp-md5"},
-    {"s/key", OtpDigest::Md4, "otp-md4"},
+    {"otp-sha1", OtpDigest::Sha1, "otp-md5", false},
+    {"s/key", OtpDigest::Md4, "otp-md4", true},
 };
 
 std::optional<OtpDigest> NamedDigest(HashAlgorithm algorithm) {
@@ -45,10 +46,12 @@ bool ParseCliChallenge(const std::string& text, CliChallenge& challenge) {
 
     std::string engineText = text;
     std::optional<OtpDigest> cliOnly;
+    bool sKey = false;
     for (const CliOnlyWord& known : CliOnlyWords) {
         if (EqualsIgnoringAsciiCase(first, known.word)) {
             engineText.replace(start, end - start, known.engineWord);
             cliOnly = known.digest;
+            sKey = known.sKey;
         }
     }
 
@@ -58,11 +61,20 @@ bool ParseCliChallenge(const std::string& text, CliChallenge& challenge) {
     challenge.digest = cliOnly ? cliOnly : NamedDigest(fields.algorithm);
     challenge.sequence = fields.sequence;
     challenge.seed = std::move(fields.seed);
+    challenge.sKey = sKey;
+    // RFC 2289 has a generator hash the seed in lower case, so that a host
+    // that prints "KE1234" and one that prints "ke1234" agree. RFC 1760
+    // gives no such rule, so an s/key seed is hashed as the host gave it.
+    if (!sKey) {
+        for (char& letter : challenge.seed)
+            letter = LowerCaseAscii(letter);
+    }
     return true;
 }
 
-std::string FormatCliChallenge(OtpDigest digest, std::int32_t sequence, const std::string& seed) {
-    return std::string(AlgorithmWord(digest)) + ' ' + std::to_string(sequence) + ' ' + seed;
+std::string FormatCliChallenge(const CliChallenge& challenge, OtpDigest digest, std::int32_t sequence) {
+    const char* word = challenge.sKey ? "s/key" : AlgorithmWord(digest);
+    return std::string(word) + ' ' + std::to_string(sequence) + ' ' + challenge.seed;
 }
 
 }  // namespace zorvan::cli

@@ -36,6 +36,13 @@ constexpr const char* HelpText =
     "\"otp-md4\" and \"s/key\" for MD4, \"otp-md5\" for MD5 and \"otp-sha1\" for\n"
     "SHA-1, in any letter case; a challenge may also name none.\n"
     "\n"
+    "The six words are printed in upper case, as RFC 2289 has a program print\n"
+    "them for a host, which may refuse them otherwise. The seed is taken in\n"
+    "lower case (\"KE1234\" as \"ke1234\"), as RFC 2289 has it, but for an\n"
+    "\"s/key\" challenge, whose seed is taken as given. The calculator shows the\n"
+    "words in lower case and takes every seed as given: the two programs agree\n"
+    "on every seed printed in lower case.\n"
+    "\n"
     "The pass phrase is read from standard input: at a terminal it is typed\n"
     "without echo after the prompt \"Pass phrase: \"; otherwise the first line\n"
     "is taken, without its line end. An empty line is an empty pass phrase; an\n"
@@ -102,7 +109,7 @@ int Compute(const CommandLine& command) {
                       });
 
     if (command.next)
-        PrintLine(FormatCliChallenge(digest, challenge.sequence - 1, challenge.seed));
+        PrintLine(FormatCliChallenge(challenge, digest, challenge.sequence - 1));
     return FinishOutput();
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "base/ascii_case.h"
 #include "base/secure_wipe.h"
 #include "engine/six_words.h"
 
@@ -36,7 +35,7 @@ void ResponseLine::AppendResponse(const OtpKey& key, ResponseForm form) {
     char words[30];
     EncodeSixWords(words, key);
     for (const char* letter = words; *letter != '\0'; ++letter)
-        Append(LowerCaseAscii(*letter));
+        Append(*letter);
     SecureWipe(words, sizeof words);
 }
 

@@ -11,11 +11,13 @@ namespace zorvan::cli {
 enum class ResponseForm { Words, Hex };
 
 // One line of output for `key`: the response alone, or "SEQUENCE: RESPONSE"
-// for a --count list. The response is the six words in lower case, as the
-// calculator shows them, or the 8 key bytes in order as 16 lower-case hex
-// digits in four groups of four ("5bf0 75d9 959d 036f"). The text is formed
-// in the object itself and wiped with it: a list of any length leaves no
-// copies of responses in the heap.
+// for a --count list. The response is the six words in upper case with
+// single spaces, as RFC 2289 has a generator present them (hosts may refuse
+// them in lower case, which the calculator shows for a person to read), or
+// the 8 key bytes in order as 16 lower-case hex digits in four groups of
+// four ("5bf0 75d9 959d 036f"). The text is formed in the object itself and
+// wiped with it: a list of any length leaves no copies of responses in the
+// heap.
 class ResponseLine {
 public:
     ResponseLine(const OtpKey& key, ResponseForm form);

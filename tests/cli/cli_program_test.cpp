@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,13 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-// What ComputeResponse gives, in lower case: the single computation that
-// every line of zorvan-cli must agree with.
+// What ComputeResponse gives: the single computation that every line of
+// zorvan-cli must agree with. It takes the seed as given, so the challenges
+// given to it carry their seeds in lower case.
 std::string EngineResponse(const std::string& challenge, const std::string& passPhrase) {
     const ComputeResult result = ComputeResponse(challenge.c_str(), passPhrase.c_str(), MD5, false);
     EXPECT_EQ(result.status, ComputeStatus::Ok) << challenge;
-    std::string words = result.response;
-    for (char& letter : words)
-        letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    return words;
+    return result.response;
 }
 
 void ExpectSuccess(const ProgramResult& result, const std::string& out) {
@@ -43,24 +40,24 @@ struct Vector {
 };
 
 const Vector Vectors[] = {
-    {"otp-md4 1 test", "This is a test.", "card sad mini rye col kin", "6347 3ef0 1cd0 b444"},
-    {"otp-md4 99 test", "This is a test.", "note out ibis sink nave mode", "c5e6 1277 6e6c 237a"},
-    {"otp-md4 1 alpha1", "AbCdEfGhIjK", "chew grim wu hang buck said", "65d2 0d19 49b5 f7ab"},
-    {"otp-md4 99 alpha1", "AbCdEfGhIjK", "roil free cog hunk wait coca", "d150 c82c ce6f 62d1"},
-    {"otp-md4 1 correct", "OTP's are good", "gist amos moot aids food seem", "8c09 92fb 2508 47b1"},
-    {"otp-md4 99 correct", "OTP's are good", "tag slow nov min wool keno", "3f3b f4b4 145f d74b"},
-    {"otp-md5 1 test", "This is a test.", "ease oil fum cure awry avis", "7965 e054 36f5 029f"},
-    {"otp-md5 99 test", "This is a test.", "bail tuft bits gang chef thy", "50fe 1962 c496 5880"},
-    {"otp-md5 1 alpha1", "AbCdEfGhIjK", "fact hoof at fist site kent", "7cd3 4c10 40ad d14b"},
-    {"otp-md5 99 alpha1", "AbCdEfGhIjK", "bode hop jake stow jut rap", "5aa3 7a81 f212 146c"},
-    {"otp-md5 1 correct", "OTP's are good", "skim cult lob slam poe howl", "ddcd ac95 6f23 4937"},
-    {"otp-md5 99 correct", "OTP's are good", "long ivy july ajar bond lee", "b203 e28f a525 be47"},
-    {"otp-sha1 1 test", "This is a test.", "cart otto hive ode vat nut", "63d9 3663 9734 385b"},
-    {"otp-sha1 99 test", "This is a test.", "gaff wait skid gig sky eyed", "87fe c776 8b73 ccf9"},
-    {"otp-sha1 1 alpha1", "AbCdEfGhIjK", "rite take geld cost tune reck", "d07c e229 b5cf 119b"},
-    {"otp-sha1 99 alpha1", "AbCdEfGhIjK", "may star tin lyon veda stan", "27bc 7103 5aaf 3dc6"},
-    {"otp-sha1 1 correct", "OTP's are good", "flit dose also mew drum defy", "82ae b52d 9437 74e4"},
-    {"otp-sha1 99 correct", "OTP's are good", "aura aloe hurl wing berg wait", "4f29 6a74 fe15 67ec"},
+    {"otp-md4 1 test", "This is a test.", "CARD SAD MINI RYE COL KIN", "6347 3ef0 1cd0 b444"},
+    {"otp-md4 99 test", "This is a test.", "NOTE OUT IBIS SINK NAVE MODE", "c5e6 1277 6e6c 237a"},
+    {"otp-md4 1 alpha1", "AbCdEfGhIjK", "CHEW GRIM WU HANG BUCK SAID", "65d2 0d19 49b5 f7ab"},
+    {"otp-md4 99 alpha1", "AbCdEfGhIjK", "ROIL FREE COG HUNK WAIT COCA", "d150 c82c ce6f 62d1"},
+    {"otp-md4 1 correct", "OTP's are good", "GIST AMOS MOOT AIDS FOOD SEEM", "8c09 92fb 2508 47b1"},
+    {"otp-md4 99 correct", "OTP's are good", "TAG SLOW NOV MIN WOOL KENO", "3f3b f4b4 145f d74b"},
+    {"otp-md5 1 test", "This is a test.", "EASE OIL FUM CURE AWRY AVIS", "7965 e054 36f5 029f"},
+    {"otp-md5 99 test", "This is a test.", "BAIL TUFT BITS GANG CHEF THY", "50fe 1962 c496 5880"},
+    {"otp-md5 1 alpha1", "AbCdEfGhIjK", "FACT HOOF AT FIST SITE KENT", "7cd3 4c10 40ad d14b"},
+    {"otp-md5 99 alpha1", "AbCdEfGhIjK", "BODE HOP JAKE STOW JUT RAP", "5aa3 7a81 f212 146c"},
+    {"otp-md5 1 correct", "OTP's are good", "SKIM CULT LOB SLAM POE HOWL", "ddcd ac95 6f23 4937"},
+    {"otp-md5 99 correct", "OTP's are good", "LONG IVY JULY AJAR BOND LEE", "b203 e28f a525 be47"},
+    {"otp-sha1 1 test", "This is a test.", "CART OTTO HIVE ODE VAT NUT", "63d9 3663 9734 385b"},
+    {"otp-sha1 99 test", "This is a test.", "GAFF WAIT SKID GIG SKY EYED", "87fe c776 8b73 ccf9"},
+    {"otp-sha1 1 alpha1", "AbCdEfGhIjK", "RITE TAKE GELD COST TUNE RECK", "d07c e229 b5cf 119b"},
+    {"otp-sha1 99 alpha1", "AbCdEfGhIjK", "MAY STAR TIN LYON VEDA STAN", "27bc 7103 5aaf 3dc6"},
+    {"otp-sha1 1 correct", "OTP's are good", "FLIT DOSE ALSO MEW DRUM DEFY", "82ae b52d 9437 74e4"},
+    {"otp-sha1 99 correct", "OTP's are good", "AURA ALOE HURL WING BERG WAIT", "4f29 6a74 fe15 67ec"},
 };
 
 TEST(CliProgram, GivesTheRfcVectorsInWordsAndInHex) {
@@ -75,9 +72,9 @@ TEST(CliProgram, GivesTheRfcVectorsInWordsAndInHex) {
 
 TEST(CliProgram, ReadsEveryChallengeFormAndTheWordWinsOverTheOption) {
     const std::string passPhrase = "This is a test.";
-    const std::string md5Words = "bail tuft bits gang chef thy\n";
-    const std::string md4Words = "note out ibis sink nave mode\n";
-    const std::string sha1Words = "gaff wait skid gig sky eyed\n";
+    const std::string md5Words = "BAIL TUFT BITS GANG CHEF THY\n";
+    const std::string md4Words = "NOTE OUT IBIS SINK NAVE MODE\n";
+    const std::string sha1Words = "GAFF WAIT SKID GIG SKY EYED\n";
     const struct {
         Arguments arguments;
         std::string out;
@@ -105,8 +102,39 @@ TEST(CliProgram, ReadsEveryChallengeFormAndTheWordWinsOverTheOption) {
         {{"-4", "otp-sha1 99 test"}, sha1Words},
         {{"--", "otp-md5", "99", "test"}, md5Words},
         {{"--", "otp-md5", "7", "-seed-"}, EngineResponse("otp-md5 7 -seed-", passPhrase) + "\n"},
-        {{"otp-md5 7 Seed"}, EngineResponse("otp-md5 7 Seed", passPhrase) + "\n"},
         {{"s/key 0099 Seed"}, EngineResponse("otp-md4 99 Seed", passPhrase) + "\n"},
+    };
+    for (const auto& [arguments, out] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        ExpectSuccess(RunCli(arguments, passPhrase + "\n"), out);
+    }
+}
+
+// RFC 2289's seeds are case insensitive: "KE1234" is hashed as "ke1234",
+// where the calculator hashes the seed as given. RFC 1760 has no such rule,
+// so an s/key seed keeps its case. Only the letters A to Z are lowered.
+TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
+    const std::string passPhrase = "This is a test.";
+    const std::string md5Words = "BAIL TUFT BITS GANG CHEF THY\n";
+    const std::string md4Words = "NOTE OUT IBIS SINK NAVE MODE\n";
+    const std::string sKeyWords = EngineResponse("otp-md4 99 TEST", passPhrase) + "\n";
+    ASSERT_NE(sKeyWords, md4Words);
+    const struct {
+        Arguments arguments;
+        std::string out;
+    } cases[] = {
+        {{"otp-md5 99 TeSt"}, md5Words},
+        {{"otp-md4 99 TEST"}, md4Words},
+        {{"OTP-SHA1 99 TEST"}, "GAFF WAIT SKID GIG SKY EYED\n"},
+        {{"99 TEST"}, md5Words},
+        {{"-4", "99 TEST"}, md4Words},
+        {{"-x", "otp-md5 99 TEST"}, "50fe 1962 c496 5880\n"},
+        {{"otp-md5 7 \xc3\x84Z"}, EngineResponse("otp-md5 7 \xc3\x84z", passPhrase) + "\n"},
+        {{"-n", "2", "otp-md5 99 TEST"},
+         "99: " + md5Words + "98: " + EngineResponse("otp-md5 98 test", passPhrase) + "\n"},
+        {{"--next", "otp-md5 99 KE1234"}, EngineResponse("otp-md5 99 ke1234", passPhrase) + "\notp-md5 98 ke1234\n"},
+        {{"s/key 99 TEST"}, sKeyWords},
+        {{"--next", "S/KEY 99 TEST"}, sKeyWords + "s/key 98 TEST\n"},
     };
     for (const auto& [arguments, out] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -116,7 +144,7 @@ TEST(CliProgram, ReadsEveryChallengeFormAndTheWordWinsOverTheOption) {
 
 TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
     const std::string challenge = "otp-md5 99 test";
-    const std::string words = "bail tuft bits gang chef thy\n";
+    const std::string words = "BAIL TUFT BITS GANG CHEF THY\n";
     const std::string longest(LongestPassPhrase, 'p');
     const struct {
         std::string input;
@@ -158,7 +186,7 @@ TEST(CliProgram, CountListsTheSingleComputationsHighestFirst) {
         {{"-n", "99999999999999999999", "otp-md5 2 seed"}, "otp-md5", 2, "seed", 1, {}},
         {{"-xn", "3", "otp-sha1 99 test"}, "otp-sha1", 99, "test", 97, {"-x"}},
         {{"--hex", "-n", "12", "--sha1", "11 Ab"}, "otp-sha1", 11, "Ab", 1, {"-x"}},
-        {{"-n", "4", "s/key 30 ab"}, "otp-md4", 30, "ab", 27, {}},
+        {{"-n", "4", "s/key 30 Ab"}, "s/key", 30, "Ab", 27, {}},
     };
     for (const auto& [arguments, word, highest, seed, lowest, form] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
@@ -219,18 +247,18 @@ TEST(CliProgram, NextPrintsTheChallengeForTheNextLoginLast) {
         Arguments arguments;
         std::string out;
     } cases[] = {
-        {{"--next", "otp-md5 99 test"}, "bail tuft bits gang chef thy\notp-md5 98 test\n"},
+        {{"--next", "otp-md5 99 test"}, "BAIL TUFT BITS GANG CHEF THY\notp-md5 98 test\n"},
         {{"OTP-MD4  0099 Test extra", "--next"},
-         EngineResponse("otp-md4 99 Test", "This is a test.") + "\notp-md4 98 Test\n"},
-        {{"--next", "-4", "99", "test"}, "note out ibis sink nave mode\notp-md4 98 test\n"},
-        {{"--next", "99", "test"}, "bail tuft bits gang chef thy\notp-md5 98 test\n"},
+         EngineResponse("otp-md4 99 test", "This is a test.") + "\notp-md4 98 test\n"},
+        {{"--next", "-4", "99", "test"}, "NOTE OUT IBIS SINK NAVE MODE\notp-md4 98 test\n"},
+        {{"--next", "99", "test"}, "BAIL TUFT BITS GANG CHEF THY\notp-md5 98 test\n"},
         {{"--next", "-n", "2", "otp-md5 99 test"},
-         "99: bail tuft bits gang chef thy\n98: " + EngineResponse("otp-md5 98 test", "This is a test.") +
+         "99: BAIL TUFT BITS GANG CHEF THY\n98: " + EngineResponse("otp-md5 98 test", "This is a test.") +
              "\notp-md5 98 test\n"},
-        {{"--next", "otp-md5 1 test"}, "ease oil fum cure awry avis\notp-md5 0 test\n"},
-        {{"--next", "OTP-SHA1 99 test"}, "gaff wait skid gig sky eyed\notp-sha1 98 test\n"},
+        {{"--next", "otp-md5 1 test"}, "EASE OIL FUM CURE AWRY AVIS\notp-md5 0 test\n"},
+        {{"--next", "OTP-SHA1 99 test"}, "GAFF WAIT SKID GIG SKY EYED\notp-sha1 98 test\n"},
         {{"--next", "--sha1", "-x", "99 test"}, "87fe c776 8b73 ccf9\notp-sha1 98 test\n"},
-        {{"--next", "S/Key  99  test"}, "note out ibis sink nave mode\notp-md4 98 test\n"},
+        {{"--next", "S/Key  99  test"}, "NOTE OUT IBIS SINK NAVE MODE\ns/key 98 test\n"},
     };
     for (const auto& [arguments, out] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));

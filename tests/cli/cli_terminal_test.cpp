@@ -145,7 +145,7 @@ TEST(CliTerminal, ReadsThePassPhraseWithoutEchoAndRestoresTheTerminal) {
 
     EXPECT_EQ(session.Wait(), 0);
     // The terminal turns each line end into "\r\n"; the pass phrase never shows.
-    EXPECT_EQ(session.Output(), "Pass phrase: \r\nbail tuft bits gang chef thy\r\n");
+    EXPECT_EQ(session.Output(), "Pass phrase: \r\nBAIL TUFT BITS GANG CHEF THY\r\n");
     EXPECT_TRUE(session.EchoIsOn());
 }
 

@@ -340,7 +340,8 @@ step_5_refused_challenge() {
 
 # The README's screenshots, of a first start with the default preferences:
 # the options window, and the calculator with the README's example challenge,
-# whose response must be the one zorvan-cli gives.
+# whose response must be the one zorvan-cli gives: the same words, which the
+# calculator shows in lower case and zorvan-cli prints in upper case.
 step_6_screenshots() {
     step="6 (screenshots)"
     rm "$profile"
@@ -353,6 +354,7 @@ step_6_screenshots() {
     local response
     response=$(printf '%s\n' "$md5_pass_phrase" | "$prefix/bin/zorvan-cli" "$readme_challenge") ||
         fail "zorvan-cli refused \"$readme_challenge\""
+    response=$(printf '%s' "$response" | tr 'A-Z' 'a-z')
     compute "$md5_pass_phrase"
     wait_until "the clipboard holds zorvan-cli's \"$response\"" clipboard_is "$response"
     import -window "$window" "$build_dir/calculator.png" || fail "no screenshot of the calculator window"

@@ -124,12 +124,13 @@ class Desktop:
             process.wait()
 
 
+# The calculator shows zorvan-cli's words in lower case.
 def expected_response(build_dir, sequence, pass_phrase):
     result = subprocess.run([f"{build_dir}/bin/zorvan-cli", f"otp-md5 {sequence} {CHALLENGE_SEED}"],
                             input=pass_phrase + "\n", capture_output=True, text=True, timeout=STEP_SECONDS)
     if result.returncode != 0:
         raise Failure(f"zorvan-cli refused the pass phrase {pass_phrase!r}: {result.stderr}")
-    return result.stdout.strip()
+    return result.stdout.strip().lower()
 
 
 def forms_of(pass_phrase):
