@@ -32,21 +32,6 @@ Qt::WindowFlags WindowFlagsFor(DWORD style) {
     return flags;
 }
 
-// The modal window that keeps `window` from taking input: the innermost one
-// open, when it is modal to the whole application or `window` owns it.
-QWidget* BlockingModalWindow(const QWidget* window) {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == window)
-        return nullptr;
-    if (modal->windowModality() == Qt::ApplicationModal)
-        return modal;
-    for (const QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (owner->window() == window)
-            return modal;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 CDialog::CDialog(const DialogTemplate& resource, CWnd* parent) : m_resource(resource), m_pParentWnd(parent) {}
@@ -254,36 +239,6 @@ bool CDialog::RouteEvent(UINT message, QEvent* event, UINT state) {
     }
     m_pCurrentEvent = outerEvent;
     return true;
-}
-
-DialogWindow::DialogWindow(CDialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(dialog) {}
-
-void DialogWindow::reject() { m_dialog.OnCommand(IDCANCEL); }
-
-bool DialogWindow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::ActivationChange:
-        // A window under a modal one takes no input, yet a window manager
-        // activates it on a click: hand the activation on to the modal
-        // window, as Windows does for a disabled owner.
-        if (QWidget* modal = BlockingModalWindow(this); modal && isActiveWindow()) {
-            modal->raise();
-            modal->activateWindow();
-            return QDialog::event(event);
-        }
-        m_dialog.RouteEvent(WM_ACTIVATE, event, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
-        return QDialog::event(event);
-    case QEvent::WindowStateChange:
-        // The desktop draws a minimised window from its icon: paint it now.
-        if (isMinimized())
-            m_dialog.RouteEvent(WM_PAINT, nullptr);
-        return QDialog::event(event);
-    case QEvent::Paint:
-        m_dialog.RouteEvent(WM_ERASEBKGND, nullptr);
-        return m_dialog.RouteEvent(WM_PAINT, event) || QDialog::event(event);
-    default:
-        return QDialog::event(event);
-    }
 }
 
 void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {
