@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "profile/file_owner.h"
+#include "profile/file_path.h"
 #include "profile/unique_fd.h"
 
 namespace zorvan {

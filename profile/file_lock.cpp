@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "profile/file_owner.h"
+#include "profile/file_path.h"
 
 namespace zorvan {
 namespace {

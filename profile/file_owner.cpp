@@ -5,14 +5,6 @@
 
 namespace zorvan {
 
-std::string DirectoryOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void SetOwner(int fd, uid_t user, gid_t group) {
     if (::fchown(fd, user, group) == 0) {
         return;

@@ -6,10 +6,6 @@
 
 namespace zorvan {
 
-// The directory part of a path: "." for a bare name, "/" for a name at the
-// root.
-std::string DirectoryOf(const std::string& path);
-
 // Gives the open file this owner and group, or the group alone where the
 // process may not set the owner (a user who writes a colleague's file in a
 // group they share); leaves the file as it is where it may set neither.
