@@ -5,13 +5,27 @@
 #include <QMimeData>
 #include <QString>
 
+#include <climits>
+
 #include "platform/qt_text.h"
+#include "profile/module_path.h"
 
 namespace {
+
 CWinApp* theApplication = nullptr;
+
+// The executable's title with ".ini", as the framework names the profile.
+std::string ExecutableProfileName() {
+    // Room for any path Linux runs a program from: a path cut short would
+    // name the profile file after a fragment of it.
+    char modulePath[PATH_MAX] = {};
+    GetModuleFileNameA(modulePath, sizeof modulePath);
+    return ProfileFileName(modulePath);
 }
 
-CWinApp::CWinApp() { theApplication = this; }
+}  // namespace
+
+CWinApp::CWinApp() : m_settings(ExecutableProfileName()) { theApplication = this; }
 
 CWinApp::~CWinApp() {
     if (theApplication == this)
@@ -22,25 +36,25 @@ CWinApp* AfxGetApp() { return theApplication; }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-void CWinApp::SetProfileName(std::string fileName) { m_settings.emplace(std::move(fileName)); }
+void CWinApp::SetProfileName(std::string fileName) { m_settings = SettingsStore(std::move(fileName)); }
 
 int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
-    return m_settings->GetProfileInt(section, entry, defaultValue);
+    return m_settings.GetProfileInt(section, entry, defaultValue);
 }
 
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
-    return CString(m_settings->GetProfileString(section, entry, defaultValue ? defaultValue : "").c_str());
+    return CString(m_settings.GetProfileString(section, entry, defaultValue ? defaultValue : "").c_str());
 }
 
 BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) const {
-    return m_settings->WriteProfileInt(section, entry, value);
+    return m_settings.WriteProfileInt(section, entry, value);
 }
 
 BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) const {
-    return m_settings->WriteProfileString(section, entry, value);
+    return m_settings.WriteProfileString(section, entry, value);
 }
 
-CString CWinApp::GetProfileFilePath() const { return CString(m_settings->FilePath().c_str()); }
+CString CWinApp::GetProfileFilePath() const { return CString(m_settings.FilePath().c_str()); }
 
 HICON CWinApp::LoadIcon(UINT id) const { return QIcon(QStringLiteral(":/icons/%1").arg(id)); }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "platform/cstring.h"
@@ -8,9 +7,8 @@
 #include "platform/win_types.h"
 #include "settings/settings_store.h"
 
-// The application object. Exactly one exists; the layer's main finds it,
-// names its profile file and calls InitInstance, and the process ends when
-// InitInstance returns.
+// The application object. Exactly one exists; the layer's main finds it and
+// calls InitInstance, and the process ends when InitInstance returns.
 class CWinApp {
 public:
     CWinApp();
@@ -20,7 +18,8 @@ public:
 
     virtual BOOL InitInstance();
 
-    // The bare profile file name; the profile operations work on it.
+    // The bare profile file name the profile operations work on; until this
+    // names another, the file is named after the running executable.
     void SetProfileName(std::string fileName);
 
     int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
@@ -34,7 +33,7 @@ public:
     HICON LoadIcon(UINT id) const;
 
 private:
-    std::optional<SettingsStore> m_settings;
+    SettingsStore m_settings;
 };
 
 CWinApp* AfxGetApp();

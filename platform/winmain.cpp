@@ -8,7 +8,6 @@
 #include "base/process_hardening.h"
 #include "platform/cwinapp.h"
 #include "platform/window_system.h"
-#include "profile/profile.h"
 
 namespace {
 
@@ -38,12 +37,6 @@ int main(int argc, char* argv[]) {
     int qtArgumentCount = 1;
     QApplication application(qtArgumentCount, qtArguments);
     QApplication::setWindowIcon(ApplicationIcon());
-
-    // Room for any path Linux runs a program from: a path cut short would
-    // name the profile file after a fragment of it.
-    char modulePath[PATH_MAX] = {};
-    GetModuleFileNameA(modulePath, sizeof modulePath);
-    AfxGetApp()->SetProfileName(ProfileFileName(modulePath));
 
     // The application runs its window inside InitInstance and returns FALSE
     // when it closes: the run is over either way.

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "profile/profile.h"
+#include "profile/module_path.h"
 
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size) {
     if (buffer == nullptr || size == 0) {

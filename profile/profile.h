@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-// The private-profile (INI) file service and the executable's path, in the
-// shape the Windows API gives them. A file name without a directory is looked
+// The private-profile (INI) file service, in the shape the Windows API gives
+// it. A file name without a directory is looked
 // for in the profile directory, $XDG_CONFIG_HOME or ~/.config, which stands
 // for the Windows directory; a name with a directory is used as it is.
 
@@ -22,11 +22,3 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // Sets the key's value, adding the key, the section or the file as needed.
 // The file is replaced atomically: on failure it is left exactly as it was.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
-
-// The running executable's full path, cut to size - 1 bytes and
-// NUL-terminated. Returns the number of bytes copied, 0 on failure.
-std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size);
-
-// The profile file name for an executable path: its title (the file name
-// without directory and extension) followed by ".ini".
-std::string ProfileFileName(const std::string& modulePath);

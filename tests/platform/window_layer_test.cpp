@@ -15,9 +15,11 @@
 
 #include <climits>
 #include <initializer_list>
+#include <string_view>
 
 #include "modal_script.h"
 #include "platform/cdialog.h"
+#include "platform/cwinapp.h"
 #include "platform/dialog_units.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
@@ -254,14 +256,14 @@ private slots:
 
     void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }
 
-    void textCrossesAsLocal8Bit() {
+    void textCrossesAsUtf8() {
         const char* bytes = "p\xc3\xa4ss \xe2\x82\xac";
         QCOMPARE(ToQString(bytes), QStringLiteral("p\u00e4ss \u20ac"));
         QCOMPARE(QByteArray(FromQString(ToQString(bytes))), QByteArray(bytes));
     }
 
-    // Text crosses into 8-bit text in UTF-8, the system's 8-bit encoding,
-    // byte for byte as Qt converts it, up to its first NUL.
+    // Text crosses into 8-bit text in UTF-8, byte for byte as Qt converts
+    // it, up to its first NUL.
     void fromQStringAgreesWithQt_data() {
         QTest::addColumn<QString>("text");
         const auto units = [](std::initializer_list<char16_t> list) {
@@ -531,6 +533,16 @@ private slots:
             QVERIFY(SetCursor(previous).wait);
             QVERIFY(QApplication::overrideCursor() == nullptr);
         });
+    }
+
+    // Before anyone names the profile file, the application object works on
+    // the one named after the running executable, never on nothing.
+    void applicationProfileIsNamedAfterTheExecutable() {
+        CWinApp app;
+        QVERIFY(std::string_view(app.GetProfileFilePath()).ends_with("/window_layer_test.ini"));
+        QCOMPARE(app.GetProfileInt("Defaults", "Absent", 7), 7);
+        app.SetProfileName("other.ini");
+        QVERIFY(std::string_view(app.GetProfileFilePath()).ends_with("/other.ini"));
     }
 };
 

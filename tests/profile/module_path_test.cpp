@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "profile/profile.h"
+#include "profile/module_path.h"
 
 namespace {
 
