@@ -1,5 +1,6 @@
 #include "modal_script.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
@@ -80,3 +81,20 @@ void AnswerNextMessageBox(AnsweredMessageBox& answered) {
 }
 
 void PressKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+void AddLeavingRows(const char* buttonCaption) {
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("close box") << QStringLiteral("close box");
+    if (buttonCaption)
+        QTest::newRow(buttonCaption) << QString::fromLatin1(buttonCaption);
+}
+
+void Leave(QDialog& window, const QString& leaving, QAbstractButton* button) {
+    if (leaving == QLatin1String("Escape"))
+        PressKey(Qt::Key_Escape);
+    else if (leaving == QLatin1String("close box"))
+        window.close();
+    else
+        button->click();
+}

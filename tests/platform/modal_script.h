@@ -6,6 +6,7 @@
 #include <functional>
 
 class CDialog;
+class QAbstractButton;
 class QDialog;
 class QWidget;
 
@@ -38,3 +39,11 @@ void AnswerNextMessageBox(AnsweredMessageBox& answered);
 
 // Presses a key on whatever widget has the keyboard focus.
 void PressKey(Qt::Key key);
+
+// The ways a user leaves a dialog other than by OK, as the rows of a Qt Test
+// table with the column "leaving": "Escape", "close box" and, when a caption
+// is given, the button of that caption.
+void AddLeavingRows(const char* buttonCaption = nullptr);
+// Leaves `window` the way a row of AddLeavingRows names; `button` is the one
+// pressed for the button's row.
+void Leave(QDialog& window, const QString& leaving, QAbstractButton* button = nullptr);

@@ -412,21 +412,14 @@ private slots:
         QCOMPARE(dialog.m_flag, 1);
     }
 
-    void escapeAndCloseBoxCancel_data() {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Escape") << false;
-        QTest::newRow("close box") << true;
-    }
+    void escapeAndCloseBoxCancel_data() { AddLeavingRows(); }
 
     void escapeAndCloseBoxCancel() {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, leaving);
         CTestDlg dialog;
         const int result = RunModal(dialog, [&](QDialog& window) {
             Item<QLineEdit>(dialog, IDC_NAME)->setText(QStringLiteral("changed"));
-            if (closeBox)
-                window.close();
-            else
-                PressKey(Qt::Key_Escape);
+            Leave(window, leaving);
         });
         QCOMPARE(result, int(IDCANCEL));
         QVERIFY(dialog.m_name.IsEmpty());

@@ -342,26 +342,16 @@ private slots:
 
     // Escape, Exit and the close box end the run; the window's position is
     // stored then, -8 included, and not before.
-    void endingStoresPosition_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("Exit") << "exit";
-        QTest::newRow("close box") << "close";
-    }
+    void endingStoresPosition_data() { AddLeavingRows("Exit"); }
 
     void endingStoresPosition() {
-        QFETCH(QString, how);
+        QFETCH(QString, leaving);
         WriteProfile({{"X", "-8"}, {"Y", "40"}});
         CCalculatorDlg dialog;
         const int result = RunModal(dialog, [&](QDialog& window) {
             QCOMPARE(window.frameGeometry().topLeft(), QPoint(-8, 40));
             window.move(30, 50);
-            if (how == QLatin1String("escape"))
-                PressKey(Qt::Key_Escape);
-            else if (how == QLatin1String("exit"))
-                Button(dialog, IDCANCEL)->click();
-            else
-                window.close();
+            Leave(window, leaving, Button(dialog, IDCANCEL));
         });
         QCOMPARE(result, int(IDCANCEL));
         QCOMPARE(StoredValue("X"), QStringLiteral("30"));

@@ -232,15 +232,10 @@ private slots:
 
     // However the window is left without Apply or Save, nothing changes in
     // memory or on disk.
-    void leavingWithoutApplyChangesNothing_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Cancel") << "cancel";
-        QTest::newRow("Escape") << "escape";
-        QTest::newRow("close box") << "close";
-    }
+    void leavingWithoutApplyChangesNothing_data() { AddLeavingRows("Cancel"); }
 
     void leavingWithoutApplyChangesNothing() {
-        QFETCH(QString, how);
+        QFETCH(QString, leaving);
         const Preferences stored{1, 0, 1, 0, 1};
         WritePreferences(stored);
         const QString fileBefore = ProfileText();
@@ -248,12 +243,7 @@ private slots:
         RunModal(calculator, [&](QDialog& window) {
             InOptions(window, [&](QDialog& options) {
                 ChangeEverything(options);
-                if (how == QLatin1String("cancel"))
-                    Button(options, QStringLiteral("Cancel"))->click();
-                else if (how == QLatin1String("escape"))
-                    PressKey(Qt::Key_Escape);
-                else
-                    options.close();
+                Leave(options, leaving, Button(options, QStringLiteral("Cancel")));
                 QVERIFY(!options.isVisible());
             });
             QCOMPARE(PreferencesOf(calculator), stored);
