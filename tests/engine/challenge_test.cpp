@@ -123,8 +123,8 @@ TEST(ComputeResponse, GivesTheRfc2289Responses) {
     };
     for (const auto& v : vectors) {
         SCOPED_TRACE(std::string(v.seed) + " " + std::to_string(v.count));
-        OtpKey key;
-        ASSERT_EQ(CrunchKey(v.algorithm, key, v.seed, v.passPhrase), 0);
+        OtpKey key{};
+        EXPECT_EQ(CrunchKey(v.algorithm, key, v.seed, v.passPhrase), 0);
         for (int step = 0; step < v.count; ++step) {
             StepKey(key, v.algorithm);
         }
@@ -283,7 +283,7 @@ TEST(ParseChallenge, NeverThrowsWhenAnAllocationFails) {
     for (const AllocationCase& c : AllocationCases()) {
         SCOPED_TRACE(c.challenge);
         ChallengeFields whole;
-        ASSERT_EQ(ParseChallenge(c.challenge.c_str(), whole), c.accepted);
+        EXPECT_EQ(ParseChallenge(c.challenge.c_str(), whole), c.accepted);
         FailEachAllocationInTurn(
             [&] {
                 ChallengeFields fields;

@@ -106,7 +106,7 @@ TEST(StepKey, EqualsTheFoldedDigestOfTheEightKeyBytes) {
             AllocationWatch watch;
             StepKey(key, algorithm);
             EXPECT_EQ(watch.Allocations(), 0);
-            ASSERT_EQ(key, expected) << "algorithm " << algorithm << ", key " << i;
+            EXPECT_EQ(key, expected) << "algorithm " << algorithm << ", key " << i;
         }
     }
 }

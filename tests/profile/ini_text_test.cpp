@@ -97,11 +97,10 @@ TEST(SetIniValue, EveryWritableValueReadsBackUnchanged) {
         std::string(300, 'w'),
     };
     for (const std::string& value : values) {
-        ASSERT_TRUE(IsWritableIniEntry("Defaults", "Challenge", value)) << value;
+        SCOPED_TRACE(value);
+        EXPECT_TRUE(IsWritableIniEntry("Defaults", "Challenge", value));
         const std::string written = SetIniValue(messyFile, "Defaults", "Challenge", value);
-        const std::optional<std::string_view> read = FindIniValue(written, "Defaults", "Challenge");
-        ASSERT_TRUE(read.has_value()) << value;
-        EXPECT_EQ(*read, value);
+        EXPECT_EQ(FindIniValue(written, "Defaults", "Challenge").value_or("(no value)"), value);
         EXPECT_NE(written.find("junk\0\n; comment\n"s), std::string::npos) << "foreign lines kept";
     }
 }
