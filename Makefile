@@ -81,6 +81,7 @@ run: release
 
 bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
+	$(BUILD_DIR)/bin/zorvan_startup_bench
 
 install: release
 	packaging/source_install.sh install "$(DESTDIR)" "$(PREFIX)" $(MANIFEST_DIR) $(RELEASE_DIR)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// A private X server (Xvfb, on the display it chooses itself) with openbox
+// managing its windows, as a desktop activates a window when it maps it, and
+// a private home folder for the programs run on it, so that no profile of
+// the user's is read or written. Both servers end with the object.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    const std::string& Name() const { return m_name; }  // ":N"
+    const std::string& Home() const { return m_home; }
+
+private:
+    void Start();
+    void Stop();
+
+    std::string m_home;
+    std::string m_name;
+    pid_t m_server = -1;
+    pid_t m_windowManager = -1;
+};
+
+enum class Output { Shown, Silenced };
+
+// Starts `program` with `arguments` and `environment` ("NAME=value" each),
+// its output shown or sent nowhere; throws std::runtime_error when it cannot.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& environment, Output output);
+
+// Ends a process this program started, and reaps it.
+void End(pid_t pid);

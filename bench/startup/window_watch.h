@@ -1,0 +1,53 @@
+#pragma once
+
+#include <sys/types.h>
+#include <xcb/xcb.h>
+
+#include <time.h>
+
+#include <chrono>
+#include <string>
+
+// A moment of a program's run: the time, and the CPU time it has spent.
+struct Stamp {
+    std::chrono::steady_clock::time_point wall;
+    std::chrono::nanoseconds cpu;
+};
+
+struct StartStamps {
+    Stamp mapped;     // its window is mapped
+    Stamp activated;  // its first activation has pasted the clipboard's text
+};
+
+// What a program's start looks like from the X server: its window mapped,
+// then, on the window's first activation, the program taking the clipboard's
+// text and answering the ping sent once it has it. The watch owns the
+// clipboard, with the text given, for as long as it lives.
+class WindowWatch {
+public:
+    WindowWatch(const std::string& display, std::string clipboardText);
+    ~WindowWatch();
+    WindowWatch(const WindowWatch&) = delete;
+    WindowWatch& operator=(const WindowWatch&) = delete;
+
+    // Waits for the window of process `pid` to be mapped, and for its answer
+    // to the ping that follows its taking the clipboard's text; each moment
+    // is stamped as its event arrives, the CPU time read from `cpuClock`, the
+    // process's. Throws std::runtime_error when it takes longer than `limit`.
+    StartStamps Watch(pid_t pid, clockid_t cpuClock, std::chrono::seconds limit);
+
+private:
+    xcb_atom_t Atom(const char* name);
+    xcb_generic_event_t* NextEvent(std::chrono::steady_clock::time_point deadline);
+    void TakeClipboard();
+    bool IsWindowOf(xcb_window_t window, pid_t pid);
+    // Answers a request for the clipboard; true when it handed over the text.
+    bool AnswerSelectionRequest(const xcb_selection_request_event_t& request);
+    void SendPing(xcb_window_t window);
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_window_t m_owner = XCB_NONE;
+    std::string m_clipboardText;
+    xcb_atom_t m_clipboard, m_targets, m_utf8String, m_text, m_textPlainUtf8, m_textPlain, m_wmProtocols, m_ping, m_pid;
+};
