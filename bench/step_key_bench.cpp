@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/challenge.h"
+#include "engine/detail/key_fold.h"
 #include "engine/key_crunch.h"
 
 namespace {
@@ -121,7 +122,7 @@ void StepKeyRepeatedly(benchmark::State& state, HashAlgorithm algorithm) {
 // The ordinary way to step: a one-shot digest of the 8-byte key, then the fold.
 void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
     OtpKey key = kFirstKey;
-    zorvan::Digest output;
+    zorvan::Digest128 output;
     for (auto _ : state) {
         EVP_Digest(key.data(), key.size(), output.data(), nullptr, digest, nullptr);
         key = zorvan::FoldDigest(output);

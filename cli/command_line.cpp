@@ -130,16 +130,16 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
             words.emplace_back(optarg);
             break;
         case '4':
-            command.preferred = OtpDigest::Md4;
+            command.preferred = OtpAlgorithm::Md4;
             break;
         case '5':
-            command.preferred = OtpDigest::Md5;
+            command.preferred = OtpAlgorithm::Md5;
             break;
         case Sha1Option:
-            command.preferred = OtpDigest::Sha1;
+            command.preferred = OtpAlgorithm::Sha1;
             break;
         case 'x':
-            command.form = ResponseForm::Hex;
+            command.encoding = ResponseEncoding::Hex;
             break;
         case NextOption:
             command.next = true;

@@ -4,8 +4,8 @@
 #include <span>
 #include <string>
 
-#include "cli/otp_digest.h"
-#include "cli/response_text.h"
+#include "engine/otp_algorithm.h"
+#include "engine/response_text.h"
 
 namespace zorvan::cli {
 
@@ -15,12 +15,12 @@ enum class CommandAction { Compute, ShowHelp, ShowVersion, UsageError };
 // fields after it for Compute alone.
 struct CommandLine {
     CommandAction action = CommandAction::UsageError;
-    std::string problem;                      // what is wrong, such as "unknown option '--bogus'"
-    OtpDigest preferred = OtpDigest::Md5;     // for a challenge that names no algorithm
-    ResponseForm form = ResponseForm::Words;  // six words, or hex with --hex
-    std::int32_t count = 0;                   // 0: one response, printed without its sequence number
-    bool next = false;                        // also print the challenge for the next login
-    std::string challenge;                    // the challenge words joined by single spaces
+    std::string problem;                                  // what is wrong, such as "unknown option '--bogus'"
+    OtpAlgorithm preferred = OtpAlgorithm::Md5;           // for a challenge that names no algorithm
+    ResponseEncoding encoding = ResponseEncoding::Words;  // six words, or hex with --hex
+    std::int32_t count = 0;                               // 0: one response, printed without its sequence number
+    bool next = false;                                    // also print the challenge for the next login
+    std::string challenge;                                // the challenge words joined by single spaces
 };
 
 inline constexpr const char* UsageText =

@@ -11,13 +11,14 @@
 
 #include "base/process_hardening.h"
 #include "base/secret_buffer.h"
-#include "cli/challenge_forms.h"
 #include "cli/command_line.h"
 #include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
-#include "cli/response_chain.h"
-#include "cli/response_text.h"
 #include "engine/challenge.h"
+#include "engine/key_crunch.h"
+#include "engine/otp_challenge.h"
+#include "engine/response_chain.h"
+#include "engine/response_text.h"
 
 namespace {
 
@@ -84,10 +85,10 @@ void PrintLine(std::string_view line) {
 }
 
 int Compute(const CommandLine& command) {
-    CliChallenge challenge;
-    if (!ParseCliChallenge(command.challenge, challenge))
+    OtpChallenge challenge;
+    if (!ParseOtpChallenge(command.challenge.c_str(), challenge))
         return Fail(InvalidChallengeMessage);
-    const OtpDigest digest = challenge.digest.value_or(command.preferred);
+    const OtpAlgorithm algorithm = challenge.algorithm.value_or(command.preferred);
 
     OtpKey crunched{};
     {
@@ -95,21 +96,23 @@ int Compute(const CommandLine& command) {
         const PassPhraseOutcome read = ReadPassPhrase(STDIN_FILENO, passPhrase);
         if (read.status != PassPhraseStatus::Read)
             return Fail(PassPhraseProblem(read));
-        if (!CrunchKeyWith(digest, crunched, challenge.seed.c_str(), passPhrase.Text()))
+        if (!CrunchOtpKey(algorithm, crunched, challenge.seed.c_str(), passPhrase.Text()))
             return Fail(KeyCrunchFailedMessage);
     }  // the pass phrase is wiped here, before the steps begin
 
-    WalkResponseChain(crunched, digest, challenge.sequence, std::max(command.count, 1),
+    WalkResponseChain(crunched, algorithm, challenge.sequence, std::max(command.count, 1),
                       [&](std::int32_t sequence, const OtpKey& key) {
-                          if (command.count == 0) {
-                              PrintLine(ResponseLine(key, command.form).Text());
-                          } else {
-                              PrintLine(ResponseLine(sequence, key, command.form).Text());
+                          ResponseText line;
+                          if (command.count != 0) {
+                              line.AppendNumber(sequence);
+                              line.Append(": ");
                           }
+                          line.AppendResponse(key, command.encoding);
+                          PrintLine(line.Text());
                       });
 
     if (command.next)
-        PrintLine(FormatCliChallenge(challenge, digest, challenge.sequence - 1));
+        PrintLine(FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1));
     return FinishOutput();
 }
 

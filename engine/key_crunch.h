@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+
+#include "engine/otp_algorithm.h"
 #include "engine/otp_key.h"
 
 namespace zorvan {
@@ -16,10 +19,9 @@ void StepKey(OtpKey& key, HashAlgorithm algorithm);
 // call with the key in registers throughout: the way to take many steps.
 void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count);
 
-// Clears bit 7 of every byte up to the terminator the text had on entry.
-void StripHighBits(char* text);
-
-// Key byte i is digest byte i XOR digest byte i + 8.
-OtpKey FoldDigest(const Digest& digest);
+// The same two with any of the three digests: CrunchKey's crunch, false
+// where it gives -1, and StepKeyRepeatedly's steps.
+[[nodiscard]] bool CrunchOtpKey(OtpAlgorithm algorithm, OtpKey& key, const char* seed, const char* passPhrase);
+void StepOtpKey(OtpAlgorithm algorithm, OtpKey& key, std::uint32_t count);
 
 }  // namespace zorvan

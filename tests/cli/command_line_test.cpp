@@ -14,39 +14,45 @@ TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
     constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
     const struct {
         std::vector<const char*> arguments;
-        OtpDigest preferred;
-        ResponseForm form;
+        OtpAlgorithm preferred;
+        ResponseEncoding encoding;
         std::int32_t count;
         bool next;
         const char* challenge;
     } cases[] = {
-        {{"otp-md5", "499", "ke1234"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "otp-md5 499 ke1234"},
-        {{"otp-md5 499 ke1234"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "otp-md5 499 ke1234"},
-        {{"  99", "", "ab  "}, OtpDigest::Md5, ResponseForm::Words, 0, false, "  99  ab  "},  // joined, never trimmed
-        {{"-4", "99", "--next", "ab"}, OtpDigest::Md4, ResponseForm::Words, 0, true, "99 ab"},
-        {{"--md4", "-5", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 ab"},
-        {{"--sha1", "99 ab"}, OtpDigest::Sha1, ResponseForm::Words, 0, false, "99 ab"},
-        {{"99 ab", "--sha1", "-4"}, OtpDigest::Md4, ResponseForm::Words, 0, false, "99 ab"},
-        {{"-x", "99 ab"}, OtpDigest::Md5, ResponseForm::Hex, 0, false, "99 ab"},
-        {{"99", "--hex", "ab"}, OtpDigest::Md5, ResponseForm::Hex, 0, false, "99 ab"},
-        {{"-4x", "99 ab"}, OtpDigest::Md4, ResponseForm::Hex, 0, false, "99 ab"},  // combined short options
-        {{"-x4n", "3", "99 ab"}, OtpDigest::Md4, ResponseForm::Hex, 3, false, "99 ab"},
-        {{"-45", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 ab"},
-        {{"-n", "7", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 7, false, "99 ab"},
-        {{"-n7", "--count", "8", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 8, false, "99 ab"},
-        {{"99 ab", "--count=007"}, OtpDigest::Md5, ResponseForm::Words, 7, false, "99 ab"},
-        {{"-n", "2147483648", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, largest, false, "99 ab"},
-        {{"--co=2", "--ne", "--sh", "99 ab"}, OtpDigest::Sha1, ResponseForm::Words, 2, true, "99 ab"},  // abbreviated
-        {{"-", "99 ab"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "- 99 ab"},
-        {{"--", "-4", "--next", "--"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "-4 --next --"},
-        {{"99", "--", "-ab-"}, OtpDigest::Md5, ResponseForm::Words, 0, false, "99 -ab-"},
+        {{"otp-md5", "499", "ke1234"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "otp-md5 499 ke1234"},
+        {{"otp-md5 499 ke1234"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "otp-md5 499 ke1234"},
+        {{"  99", "", "ab  "}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "  99  ab  "},  // joined, never
+                                                                                                     // trimmed
+        {{"-4", "99", "--next", "ab"}, OtpAlgorithm::Md4, ResponseEncoding::Words, 0, true, "99 ab"},
+        {{"--md4", "-5", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "99 ab"},
+        {{"--sha1", "99 ab"}, OtpAlgorithm::Sha1, ResponseEncoding::Words, 0, false, "99 ab"},
+        {{"99 ab", "--sha1", "-4"}, OtpAlgorithm::Md4, ResponseEncoding::Words, 0, false, "99 ab"},
+        {{"-x", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Hex, 0, false, "99 ab"},
+        {{"99", "--hex", "ab"}, OtpAlgorithm::Md5, ResponseEncoding::Hex, 0, false, "99 ab"},
+        {{"-4x", "99 ab"}, OtpAlgorithm::Md4, ResponseEncoding::Hex, 0, false, "99 ab"},  // combined short options
+        {{"-x4n", "3", "99 ab"}, OtpAlgorithm::Md4, ResponseEncoding::Hex, 3, false, "99 ab"},
+        {{"-45", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "99 ab"},
+        {{"-n", "7", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 7, false, "99 ab"},
+        {{"-n7", "--count", "8", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 8, false, "99 ab"},
+        {{"99 ab", "--count=007"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 7, false, "99 ab"},
+        {{"-n", "2147483648", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, largest, false, "99 ab"},
+        {{"--co=2", "--ne", "--sh", "99 ab"},
+         OtpAlgorithm::Sha1,
+         ResponseEncoding::Words,
+         2,
+         true,
+         "99 ab"},  // abbreviated
+        {{"-", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "- 99 ab"},
+        {{"--", "-4", "--next", "--"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "-4 --next --"},
+        {{"99", "--", "-ab-"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "99 -ab-"},
     };
-    for (const auto& [arguments, preferred, form, count, next, challenge] : cases) {
+    for (const auto& [arguments, preferred, encoding, count, next, challenge] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         const CommandLine command = Parse(arguments);
         EXPECT_EQ(command.action, CommandAction::Compute) << command.problem;
         EXPECT_EQ(command.preferred, preferred);
-        EXPECT_EQ(command.form, form);
+        EXPECT_EQ(command.encoding, encoding);
         EXPECT_EQ(command.count, count);
         EXPECT_EQ(command.next, next);
         EXPECT_EQ(command.challenge, challenge);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "digest_hex.h"
-#include "engine/md4.h"
-#include "engine/md5.h"
-#include "engine/sha1.h"
+#include "engine/detail/md4.h"
+#include "engine/detail/md5.h"
+#include "engine/detail/sha1.h"
 #include "hex.h"
 
 namespace zorvan {
@@ -83,7 +83,7 @@ TEST(Digest, DependsOnlyOnTheConcatenationOfTheUpdates) {
     context.Update("ab", 2);
     context.Update("", 0);
     context.Update("c", 1);
-    Digest digest;
+    Digest128 digest;
     context.Final(digest);
     EXPECT_EQ(Hex(digest), "900150983cd24fb0d6963f7d28e17f72");
 }
@@ -112,10 +112,10 @@ TEST(Digest, FinalClearsTheWholeContext) {
     Sha1Context sha1;
     sha1.Init();
     sha1.Update(message, std::strlen(message));
-    Digest digest;
+    Digest128 digest;
     md4.Final(digest);
     md5.Final(digest);
-    Sha1Digest sha1Digest;
+    Digest160 sha1Digest;
     sha1.Final(sha1Digest);
     EXPECT_TRUE(IsAllZero(md4));
     EXPECT_TRUE(IsAllZero(md5));

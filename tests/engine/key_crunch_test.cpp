@@ -4,9 +4,10 @@
 #include <random>
 #include <string>
 
+#include "engine/detail/key_fold.h"
+#include "engine/detail/md4.h"
+#include "engine/detail/md5.h"
 #include "engine/key_crunch.h"
-#include "engine/md4.h"
-#include "engine/md5.h"
 #include "hex.h"
 #include "tests/support/allocation_watch.h"
 
@@ -18,7 +19,7 @@ using testing::Hex;
 
 // The fold of the digest of `length` bytes, through the generic context.
 OtpKey FoldedDigest(HashAlgorithm algorithm, const void* message, std::size_t length) {
-    Digest digest;
+    Digest128 digest;
     if (algorithm == MD4) {
         Md4Context context;
         context.Init();

@@ -3,8 +3,9 @@
 #include <string>
 
 #include "digest_hex.h"
-#include "engine/sha1.h"
-#include "engine/sha1_key.h"
+#include "engine/detail/key_fold.h"
+#include "engine/detail/sha1.h"
+#include "engine/key_crunch.h"
 #include "engine/six_words.h"
 #include "hex.h"
 #include "tests/support/allocation_watch.h"
@@ -15,10 +16,10 @@ namespace {
 using testing::Hex;
 
 std::string HexSha1(const std::string& message, std::size_t pieceLength) {
-    return testing::HexDigest<Sha1Context, Sha1Digest>(message, pieceLength);
+    return testing::HexDigest<Sha1Context>(message, pieceLength);
 }
 
-std::string HexSha1(const std::string& message) { return testing::HexDigest<Sha1Context, Sha1Digest>(message); }
+std::string HexSha1(const std::string& message) { return testing::HexDigest<Sha1Context>(message); }
 
 // FIPS 180's examples: one block, two blocks (the 448-bit message leaves no
 // room for the length), and a million bytes.
@@ -80,8 +81,8 @@ TEST(Sha1Key, GivesTheRfc2289Keys) {
     for (const auto& v : vectors) {
         SCOPED_TRACE(std::string(v.seed) + " " + std::to_string(v.count));
         OtpKey key;
-        CrunchKeySha1(key, v.seed, v.passPhrase);
-        StepKeySha1Repeatedly(key, v.count);
+        ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, v.seed, v.passPhrase));
+        StepOtpKey(OtpAlgorithm::Sha1, key, v.count);
         EXPECT_EQ(Hex(key), v.hex);
         char words[30];
         EXPECT_STREQ(EncodeSixWords(words, key), v.words);
@@ -92,7 +93,7 @@ OtpKey FoldedSha1(const std::string& message) {
     Sha1Context context;
     context.Init();
     context.Update(message.data(), message.size());
-    Sha1Digest digest;
+    Digest160 digest;
     context.Final(digest);
     return FoldSha1Digest(digest);
 }
@@ -102,19 +103,23 @@ OtpKey FoldedSha1(const std::string& message) {
 TEST(Sha1Key, CrunchesTheJoinedTextWithHighBitsCleared) {
     const std::string seed = "\xe9t\x80" + std::string(100, '\xc1');
     OtpKey key;
-    CrunchKeySha1(key, seed.c_str(), "x\xff");
+    ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, seed.c_str(), "x\xff"));
     EXPECT_EQ(key, FoldedSha1(std::string("it\0", 3) + std::string(100, 'A') + "x\x7f"));
 
-    CrunchKeySha1(key, "", "");
+    ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, "", ""));
     EXPECT_EQ(key, FoldedSha1(""));
 }
 
-TEST(Sha1Key, UsesNoHeapMemory) {
+// The crunch joins seed and pass phrase in one allocation, cleared before it
+// is released, as with the other digests; the steps take none.
+TEST(Sha1Key, CrunchesInOneClearedAllocationAndStepsInNone) {
     OtpKey key{};
     testing::AllocationWatch watch;
-    CrunchKeySha1(key, "ke1234", "my secret pass phrase");
-    StepKeySha1Repeatedly(key, 3);
-    EXPECT_EQ(watch.Allocations(), 0);
+    ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, "ke1234", "my secret pass phrase"));
+    EXPECT_EQ(watch.Allocations(), 1);
+    EXPECT_TRUE(watch.ReleasedOnlyClearedBlocks());
+    StepOtpKey(OtpAlgorithm::Sha1, key, 3);
+    EXPECT_EQ(watch.Allocations(), 1);
 }
 
 }  // namespace

@@ -1,23 +1,36 @@
-#include "engine/digest_context.h"
+#include "engine/detail/digest_context.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/secure_wipe.h"
-#include "engine/byte_order.h"
-#include "engine/md4.h"
-#include "engine/md5.h"
+#include "engine/detail/byte_order.h"
+#include "engine/detail/md4.h"
+#include "engine/detail/md5.h"
+#include "engine/detail/sha1.h"
 
 namespace zorvan {
+namespace {
 
-template <BlockTransform Transform>
-void DigestContext<Transform>::Init() {
-    state = InitialChainingValue;
+template <WordOrder Order>
+void StoreWord(std::uint32_t word, std::uint8_t* bytes) {
+    if constexpr (Order == WordOrder::LittleEndian) {
+        StoreLittleEndian32(word, bytes);
+    } else {
+        StoreBigEndian32(word, bytes);
+    }
+}
+
+}  // namespace
+
+template <typename Hash>
+void DigestContext<Hash>::Init() {
+    state = Hash::InitialState;
     bitCount = {0, 0};
 }
 
-template <BlockTransform Transform>
-void DigestContext<Transform>::Update(const void* data, std::size_t length) {
+template <typename Hash>
+void DigestContext<Hash>::Update(const void* data, std::size_t length) {
     if (length == 0) {
         return;
     }
@@ -37,33 +50,39 @@ void DigestContext<Transform>::Update(const void* data, std::size_t length) {
         if (buffered + taken < buffer.size()) {
             return;
         }
-        Transform(state, buffer.data());
+        Hash::Transform(state, buffer.data());
     }
     for (; length >= buffer.size(); bytes += buffer.size(), length -= buffer.size()) {
-        Transform(state, bytes);
+        Hash::Transform(state, bytes);
     }
     std::memcpy(buffer.data(), bytes, length);
 }
 
-template <BlockTransform Transform>
-void DigestContext<Transform>::Final(Digest& digest) {
+template <typename Hash>
+void DigestContext<Hash>::Final(Output& digest) {
     // One 0x80 byte and zeros up to 56 modulo 64, then the bit count as it
-    // stood before the padding, least significant byte first.
+    // stood before the padding, as a 64-bit number in the digest's byte order.
     static constexpr std::uint8_t kPadding[64] = {0x80};
     std::uint8_t bitCountBytes[8];
-    StoreLittleEndian32(bitCount[0], bitCountBytes);
-    StoreLittleEndian32(bitCount[1], bitCountBytes + 4);
+    if constexpr (Hash::Order == WordOrder::LittleEndian) {
+        StoreLittleEndian32(bitCount[0], bitCountBytes);
+        StoreLittleEndian32(bitCount[1], bitCountBytes + 4);
+    } else {
+        StoreBigEndian32(bitCount[1], bitCountBytes);
+        StoreBigEndian32(bitCount[0], bitCountBytes + 4);
+    }
     const std::size_t buffered = (bitCount[0] >> 3) & 63;
     Update(kPadding, buffered < 56 ? 56 - buffered : 120 - buffered);
     Update(bitCountBytes, sizeof bitCountBytes);
 
-    for (std::size_t i = 0; i < 4; ++i) {
-        StoreLittleEndian32(state[i], digest.data() + 4 * i);
+    for (std::size_t i = 0; i < state.size(); ++i) {
+        StoreWord<Hash::Order>(state[i], digest.data() + 4 * i);
     }
     SecureWipe(this, sizeof *this);
 }
 
-template struct DigestContext<Md4Transform>;
-template struct DigestContext<Md5Transform>;
+template struct DigestContext<Md4>;
+template struct DigestContext<Md5>;
+template struct DigestContext<Sha1>;
 
 }  // namespace zorvan

@@ -1,12 +1,13 @@
-#include "cli/response_chain.h"
+#include "engine/response_chain.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/secure_wipe.h"
+#include "engine/key_crunch.h"
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
 // Keys of the chain, wiped when they are released. The size is fixed, so no
@@ -34,7 +35,7 @@ std::uint32_t StretchLength(std::uint32_t n) {
 
 }  // namespace
 
-void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
                        const ChainVisitor& visit) {
     const auto top = static_cast<std::uint32_t>(highest);
     const std::uint32_t lowest = top - std::min(top, static_cast<std::uint32_t>(count)) + 1;
@@ -46,10 +47,10 @@ void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest,
     WipedKeys firstKeys(stretches);
     firstKeys[0] = crunched;
     SecureWipe(crunched.data(), crunched.size());
-    StepKeyWith(digest, firstKeys[0], lowest);
+    StepOtpKey(algorithm, firstKeys[0], lowest);
     for (std::uint32_t i = 1; i < stretches; ++i) {
         firstKeys[i] = firstKeys[i - 1];
-        StepKeyWith(digest, firstKeys[i], stretch);
+        StepOtpKey(algorithm, firstKeys[i], stretch);
     }
 
     // Down the chain: each stretch recomputed from its first key, then
@@ -61,11 +62,11 @@ void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest,
         keysOfStretch[0] = firstKeys[i];
         for (std::uint32_t j = 1; j < length; ++j) {
             keysOfStretch[j] = keysOfStretch[j - 1];
-            StepKeyWith(digest, keysOfStretch[j], 1);
+            StepOtpKey(algorithm, keysOfStretch[j], 1);
         }
         for (std::uint32_t j = length; j-- > 0;)
             visit(static_cast<std::int32_t>(first + j), keysOfStretch[j]);
     }
 }
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

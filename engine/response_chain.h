@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <functional>
 
-#include "cli/otp_digest.h"
+#include "engine/otp_algorithm.h"
 #include "engine/otp_key.h"
 
-namespace zorvan::cli {
+namespace zorvan {
 
 // Receives one key of the chain and the sequence number it answers.
 using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key)>;
@@ -14,7 +14,7 @@ using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key
 // Calls `visit` for the `count` sequence numbers from `highest` down,
 // stopping at 1, highest first, with the key that a computation of that
 // sequence number on its own would encode: `crunched`, the key the key crunch
-// gave, stepped sequence-number times with `digest`. `highest` and `count`
+// gave, stepped sequence-number times with `algorithm`. `highest` and `count`
 // are at least 1. `crunched` is wiped before the first key is handed out: it
 // would give every response, also those below the list.
 //
@@ -25,7 +25,7 @@ using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key
 // about twice the steps of a walk that kept them all. Every key it held is
 // wiped before its memory is released. Throws std::bad_alloc when even that
 // memory cannot be had.
-void WalkResponseChain(OtpKey& crunched, OtpDigest digest, std::int32_t highest, std::int32_t count,
+void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
                        const ChainVisitor& visit);
 
-}  // namespace zorvan::cli
+}  // namespace zorvan

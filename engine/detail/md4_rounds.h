@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/block_compress.h"
+#include "engine/detail/block_compress.h"
 
 namespace zorvan::md4_rounds {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/secure_wipe.h"
-#include "engine/byte_order.h"
-#include "engine/digest_context.h"
+#include "engine/detail/byte_order.h"
+#include "engine/detail/chaining_value.h"
 #include "engine/otp_key.h"
 
 namespace zorvan {

@@ -1,21 +1,21 @@
-#include "cli/response_chain.h"
+#include "engine/response_chain.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "cli/challenge_forms.h"
+#include "engine/key_crunch.h"
 #include "engine/six_words.h"
 #include "tests/support/allocation_watch.h"
 
-namespace zorvan::cli {
+namespace zorvan {
 namespace {
 
-OtpKey SingleComputation(OtpDigest digest, const char* seed, const char* passPhrase, std::int32_t sequence) {
+OtpKey SingleComputation(OtpAlgorithm algorithm, const char* seed, const char* passPhrase, std::int32_t sequence) {
     OtpKey key{};
-    EXPECT_TRUE(CrunchKeyWith(digest, key, seed, passPhrase));
-    StepKeyWith(digest, key, static_cast<std::uint32_t>(sequence));
+    EXPECT_TRUE(CrunchOtpKey(algorithm, key, seed, passPhrase));
+    StepOtpKey(algorithm, key, static_cast<std::uint32_t>(sequence));
     return key;
 }
 
@@ -32,26 +32,26 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
     const char* const seed = "Ke1234";
     const char* const passPhrase = "a pass phrase";
     const struct {
-        OtpDigest digest;
+        OtpAlgorithm algorithm;
         std::int32_t highest;
         std::int32_t count;
         std::int32_t lowest;
     } cases[] = {
-        {OtpDigest::Md5, 1, 1, 1},     {OtpDigest::Md5, 1, 5, 1},     {OtpDigest::Md5, 2, 2, 1},
-        {OtpDigest::Md5, 10, 3, 8},    {OtpDigest::Md4, 10, 3, 8},    {OtpDigest::Md4, 100, 1, 100},
-        {OtpDigest::Md4, 7, 100, 1},   {OtpDigest::Md5, 123, 122, 2}, {OtpDigest::Sha1, 50, 16, 35},
-        {OtpDigest::Sha1, 50, 17, 34}, {OtpDigest::Md4, 50, 15, 36},  {OtpDigest::Md5, 200, 200, 1},
-        {OtpDigest::Sha1, 99, 2, 98},
+        {OtpAlgorithm::Md5, 1, 1, 1},     {OtpAlgorithm::Md5, 1, 5, 1},     {OtpAlgorithm::Md5, 2, 2, 1},
+        {OtpAlgorithm::Md5, 10, 3, 8},    {OtpAlgorithm::Md4, 10, 3, 8},    {OtpAlgorithm::Md4, 100, 1, 100},
+        {OtpAlgorithm::Md4, 7, 100, 1},   {OtpAlgorithm::Md5, 123, 122, 2}, {OtpAlgorithm::Sha1, 50, 16, 35},
+        {OtpAlgorithm::Sha1, 50, 17, 34}, {OtpAlgorithm::Md4, 50, 15, 36},  {OtpAlgorithm::Md5, 200, 200, 1},
+        {OtpAlgorithm::Sha1, 99, 2, 98},
     };
-    for (const auto& [digest, highest, count, lowest] : cases) {
-        SCOPED_TRACE(::testing::Message() << static_cast<int>(digest) << " " << highest << " " << count);
+    for (const auto& [algorithm, highest, count, lowest] : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(algorithm) << " " << highest << " " << count);
         std::vector<Visit> expected;
         for (std::int32_t sequence = highest; sequence >= lowest; --sequence)
-            expected.push_back({sequence, SingleComputation(digest, seed, passPhrase, sequence)});
+            expected.push_back({sequence, SingleComputation(algorithm, seed, passPhrase, sequence)});
 
-        OtpKey crunched = SingleComputation(digest, seed, passPhrase, 0);
+        OtpKey crunched = SingleComputation(algorithm, seed, passPhrase, 0);
         std::vector<Visit> visits;
-        WalkResponseChain(crunched, digest, highest, count, [&](std::int32_t sequence, const OtpKey& key) {
+        WalkResponseChain(crunched, algorithm, highest, count, [&](std::int32_t sequence, const OtpKey& key) {
             visits.push_back({sequence, key});
         });
 
@@ -68,7 +68,7 @@ TEST(ResponseChain, WipesTheKeysItKept) {
     bool releasedOnlyClearedBlocks = false;
     {
         testing::AllocationWatch watch;
-        WalkResponseChain(crunched, OtpDigest::Md5, 1000, 1000, [](std::int32_t, const OtpKey&) {});
+        WalkResponseChain(crunched, OtpAlgorithm::Md5, 1000, 1000, [](std::int32_t, const OtpKey&) {});
         allocations = watch.Allocations();
         releasedOnlyClearedBlocks = watch.ReleasedOnlyClearedBlocks();
     }
@@ -77,4 +77,4 @@ TEST(ResponseChain, WipesTheKeysItKept) {
 }
 
 }  // namespace
-}  // namespace zorvan::cli
+}  // namespace zorvan

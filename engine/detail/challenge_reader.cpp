@@ -1,0 +1,91 @@
+#include "engine/detail/challenge_reader.h"
+
+#include <charconv>
+#include <new>
+
+#include "base/ascii_case.h"
+
+namespace zorvan {
+namespace {
+
+// Empty when the text has no further token.
+std::string_view NextToken(const char*& cursor) {
+    while (*cursor == ' ') {
+        ++cursor;
+    }
+    const char* begin = cursor;
+    while (*cursor != '\0' && *cursor != ' ') {
+        ++cursor;
+    }
+    return std::string_view(begin, static_cast<std::size_t>(cursor - begin));
+}
+
+// Leading control white space, one sign, then the digits up to the first
+// other byte. The value wraps modulo 2^32 rather than saturating.
+std::int32_t ReadSequenceNumber(std::string_view token) {
+    std::size_t i = 0;
+    while (i < token.size() && token[i] >= '\t' && token[i] <= '\r') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    std::uint32_t value = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<std::uint32_t>(token[i] - '0');
+    }
+    return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+}  // namespace
+
+bool ReadChallenge(const char* text, std::span<const std::string_view> words, ChallengeParts& parts) {
+    const char* cursor = text;
+    std::string_view token = NextToken(cursor);
+    parts.word = ChallengeParts::NoWord;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (EqualsIgnoringAsciiCase(token, words[i])) {
+            parts.word = i;
+            token = NextToken(cursor);
+            break;
+        }
+    }
+    if (token.empty()) {
+        return false;
+    }
+    parts.sequence = ReadSequenceNumber(token);
+    if (parts.sequence < 1) {
+        return false;
+    }
+    parts.seed = NextToken(cursor);
+    parts.after = NextToken(cursor);
+    return !parts.seed.empty();
+}
+
+bool CopyText(std::string& target, std::string_view text) noexcept {
+    try {
+        target.assign(text);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+std::string FormatChallengeText(std::string_view word, std::int32_t sequence, std::string_view seed) noexcept {
+    char number[11];  // "-2147483648"
+    const char* const numberEnd = std::to_chars(number, number + sizeof number, sequence).ptr;
+    const std::string_view digits(number, static_cast<std::size_t>(numberEnd - number));
+    std::string text;
+    try {
+        text.reserve(word.size() + 1 + digits.size() + 1 + seed.size());
+    } catch (const std::bad_alloc&) {
+        return text;
+    }
+    // Within the reserved capacity: none of these allocates.
+    text.append(word).append(1, ' ').append(digits).append(1, ' ').append(seed);
+    return text;
+}
+
+}  // namespace zorvan
