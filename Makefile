@@ -6,8 +6,9 @@
 # make install    build the programs, install them into $(DESTDIR)$(PREFIX);
 #                 PREFIX is /usr/local unless given
 # make uninstall  remove what make install installed with the same PREFIX and DESTDIR
-# make package    build the programs, make the Debian package
-#                 build-release/zorvan_<version>_<arch>.deb
+# make package    build the programs, make the Debian packages
+#                 build-release/zorvan-cli_<version>_<arch>.deb (the terminal program)
+#                 and build-release/zorvan_<version>_<arch>.deb (the calculator)
 #
 # Each target installs the Debian packages it needs (scripts/install-deps).
 
@@ -43,13 +44,18 @@ DEPS_SETS := run package bench fuzz test
 $(addprefix deps-,$(DEPS_SETS)):
 	@scripts/install-deps $(@:deps-%=%)
 
-# The tests and the benchmarks, built as the package's programs are.
+# The tests and the benchmarks, built as the package's programs are; for
+# make test, with the package checks too.
+PACKAGE_CHECKS := OFF
+test: PACKAGE_CHECKS := ON
 build: deps-bench
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON $(HARDENING)
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON \
+		-DBUILD_TESTING=ON -DZORVAN_BENCH=ON -DZORVAN_PACKAGE_CHECKS=$(PACKAGE_CHECKS) $(HARDENING)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build-sanitize: deps-bench
-	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DZORVAN_BENCH=OFF -DZORVAN_WERROR=ON
+	cmake -S . -B $(SANITIZE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DZORVAN_SANITIZE=ON -DBUILD_TESTING=ON -DZORVAN_BENCH=OFF \
+		-DZORVAN_WERROR=ON
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 build-fuzz: deps-fuzz
@@ -89,8 +95,12 @@ install: release
 uninstall:
 	packaging/source_install.sh uninstall "$(DESTDIR)" "$(PREFIX)" $(MANIFEST_DIR)
 
+# Every time in the packages is the release's, as dpkg takes it: the builder's
+# SOURCE_DATE_EPOCH, or else the top entry of the changelog's.
 package: deps-package release
-	cd $(RELEASE_DIR) && cpack
+	cd $(RELEASE_DIR) && \
+		SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog --file $(CURDIR)/packaging/changelog --show-field Timestamp)} \
+		cpack
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR)

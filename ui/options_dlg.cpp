@@ -78,7 +78,7 @@ void COptionsDlg::OnAbout() {
         "OPIE S/Key Calculator\n"
         "by the Zorvan developers\n"
         "The Zorvan project\n"
-        "Contact: the Zorvan project's bug tracker",
+        "Contact: " ZORVAN_CONTACT,
         "Zorvan v" ZORVAN_VERSION, MB_OK | MB_ICONINFORMATION);
 }
 

@@ -407,6 +407,7 @@ private slots:
                 QCOMPARE(lines.size(), 4);
                 QCOMPARE(lines[0], QStringLiteral("OPIE S/Key Calculator"));
                 QVERIFY(lines[1].startsWith(QStringLiteral("by ")));
+                QCOMPARE(lines[3], QStringLiteral("Contact: " ZORVAN_CONTACT));
                 QVERIFY(options.isVisible());
                 QTRY_COMPARE(QApplication::activeWindow(), &options);
             });
