@@ -33,7 +33,7 @@ env -u DEBFULLNAME -u DEBEMAIL cpack --config "$build_dir/CPackConfig.cmake" -B 
 # branch protection, which --nocfprotection does not cover and Debian 12's
 # does not know.
 hardening_options=(--nocfprotection)
-if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+if [[ "$(hardening-check --help 2>&1)" == *--nobranchprotection* ]]; then
     hardening_options+=(--nobranchprotection)
 fi
 

@@ -41,8 +41,10 @@ for deb in "$first"/build-release/*.deb; do
     other=$second/build-release/$name
     [ -f "$other" ] || fail "the second build made no $name"
     if ! cmp "$deb" "$other"; then
-        (cd "$work" && mkdir a b && cd a && ar x "$deb" && cd ../b && ar x "$other")
-        fail "$name differs between the two builds:"$'\n'"$(cd "$work" && cmp -l a/data.tar.* b/data.tar.* | head -n 5)"
+        dpkg-deb --raw-extract "$deb" "$work/first-files"
+        dpkg-deb --raw-extract "$other" "$work/second-files"
+        fail "$name differs between the two builds; the files that differ:"$'\n'"$(
+            cd "$work" && diff -rq first-files second-files)"
     fi
     times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --numeric-owner --full-time | awk '{ print $4 " " $5 }' | sort -u)
     expected=$(date --utc --date="@$release_time" '+%F %T')
