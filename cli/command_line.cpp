@@ -8,33 +8,40 @@
 #include <utility>
 #include <vector>
 
+#include "engine/reinitialisation.h"
+
 namespace zorvan::cli {
 namespace {
 
 // The values getopt_long gives for the long options without a short form.
-enum : int { Sha1Option = 256, NextOption, VersionOption };
+enum : int { Sha1Option = 256, NextOption, InitOption, NewSequenceOption, NewSeedOption, VersionOption };
 
 // A leading '-' hands the challenge words over in order, as option 1, so that
 // options and words may be mixed whatever POSIXLY_CORRECT says; the ':' that
-// follows tells a missing COUNT from an unknown option.
-constexpr const char* ShortOptions = "-:45xn:h";
+// follows tells a missing value from an unknown option.
+constexpr const char* ShortOptions = "-:45xen:h";
 
 constexpr option LongOptions[] = {
     {"md4", no_argument, nullptr, '4'},
     {"md5", no_argument, nullptr, '5'},
     {"sha1", no_argument, nullptr, Sha1Option},
     {"hex", no_argument, nullptr, 'x'},
+    {"extended", no_argument, nullptr, 'e'},
     {"count", required_argument, nullptr, 'n'},
     {"next", no_argument, nullptr, NextOption},
+    {"init", no_argument, nullptr, InitOption},
+    {"new-sequence", required_argument, nullptr, NewSequenceOption},
+    {"new-seed", required_argument, nullptr, NewSeedOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, VersionOption},
     {nullptr, 0, nullptr, 0},
 };
 
-// A whole number of at least 1, digits only. Counts beyond the largest
-// sequence number mean the same as the largest, so they saturate there.
-std::optional<std::int32_t> ParseCount(std::string_view text) {
-    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t LargestSequence = std::numeric_limits<std::int32_t>::max();
+
+// A whole number of at least 1, digits only; one beyond the largest sequence
+// number gives `beyond`.
+std::optional<std::int32_t> ParseWholeNumber(std::string_view text, std::optional<std::int32_t> beyond) {
     if (text.empty())
         return std::nullopt;
     std::int32_t value = 0;
@@ -42,11 +49,31 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
         if (digit < '0' || digit > '9')
             return std::nullopt;
         const int units = digit - '0';
-        value = value > (largest - units) / 10 ? largest : value * 10 + units;
+        if (value > (LargestSequence - units) / 10)
+            return beyond;
+        value = value * 10 + units;
     }
     if (value < 1)
         return std::nullopt;
     return value;
+}
+
+// Counts beyond the largest sequence number mean the same as the largest.
+std::optional<std::int32_t> ParseCount(std::string_view text) { return ParseWholeNumber(text, LargestSequence); }
+
+// A new sequence number must be one a host can print.
+std::optional<std::int32_t> ParseNewSequence(std::string_view text) { return ParseWholeNumber(text, std::nullopt); }
+
+// What an option's value is called in the messages, with its article.
+const char* ValueName(int option) {
+    switch (option) {
+    case NewSequenceOption:
+        return "an N";
+    case NewSeedOption:
+        return "a SEED";
+    default:
+        return "a COUNT";
+    }
 }
 
 CommandLine Action(CommandAction action) {
@@ -93,7 +120,7 @@ std::string Refusal(int refusal, int letter, std::string_view last) {
     // A COUNT missing: the option is the last argument.
     if (refusal == ':') {
         const std::string name = last.starts_with("--") ? std::string(LongOptionName(last)) : "-n";
-        return "option '" + name + "' needs a COUNT";
+        return "option '" + name + "' needs " + ValueName(letter);
     }
     // A short option it does not know; it may stand inside a cluster, so
     // only the letter tells it.
@@ -124,26 +151,47 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
 
     CommandLine command = Action(CommandAction::Compute);
     std::vector<std::string_view> words;
+    const char* newParameter = nullptr;  // the last of --new-sequence and --new-seed given
     for (int option; (option = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
         switch (option) {
         case 1:
             words.emplace_back(optarg);
             break;
         case '4':
-            command.preferred = OtpAlgorithm::Md4;
+            command.algorithm = OtpAlgorithm::Md4;
             break;
         case '5':
-            command.preferred = OtpAlgorithm::Md5;
+            command.algorithm = OtpAlgorithm::Md5;
             break;
         case Sha1Option:
-            command.preferred = OtpAlgorithm::Sha1;
+            command.algorithm = OtpAlgorithm::Sha1;
             break;
         case 'x':
             command.encoding = ResponseEncoding::Hex;
             break;
+        case 'e':
+            command.extended = true;
+            break;
         case NextOption:
             command.next = true;
             break;
+        case InitOption:
+            command.init = true;
+            break;
+        case NewSequenceOption:
+            if (const std::optional<std::int32_t> sequence = ParseNewSequence(optarg)) {
+                command.newSequence = *sequence;
+                newParameter = "--new-sequence";
+                break;
+            }
+            return UsageError("invalid N '" + std::string(optarg) + "': a whole number from 1 to 2147483647 is needed");
+        case NewSeedOption:
+            if (IsRfc2289Seed(optarg)) {
+                command.newSeed = optarg;
+                newParameter = "--new-seed";
+                break;
+            }
+            return UsageError("invalid SEED '" + std::string(optarg) + "': 1 to 16 letters and digits are needed");
         case 'n':
             if (const std::optional<std::int32_t> count = ParseCount(optarg)) {
                 command.count = *count;
@@ -161,6 +209,12 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     for (int i = optind; i < argc; ++i)
         words.emplace_back(argv[static_cast<std::size_t>(i)]);
 
+    if (command.init && command.count != 0)
+        return UsageError("--init takes no --count: a re-initialisation is one response");
+    if (command.init && command.next)
+        return UsageError("--init takes no --next: the host prints the new sequence's challenge");
+    if (newParameter != nullptr && !command.init)
+        return UsageError(std::string("option '") + newParameter + "' needs --init");
     if (words.empty())
         return UsageError("no challenge given");
     for (std::size_t i = 0; i < words.size(); ++i) {

@@ -11,12 +11,14 @@
 
 #include "base/process_hardening.h"
 #include "base/secret_buffer.h"
+#include "base/secure_wipe.h"
 #include "cli/command_line.h"
 #include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
 #include "engine/otp_challenge.h"
+#include "engine/reinitialisation.h"
 #include "engine/response_chain.h"
 #include "engine/response_text.h"
 
@@ -55,12 +57,38 @@ constexpr const char* HelpText =
     "      --sha1           SHA-1 for a challenge that names no algorithm\n"
     "  -x, --hex            the response as 16 hex digits in groups of four\n"
     "                       (\"5bf0 75d9 959d 036f\") instead of six words\n"
+    "  -e, --extended       RFC 2243's extended response, which names its form:\n"
+    "                       \"word:\" and the six words, or \"hex:\" and the hex;\n"
+    "                       for a challenge that ends in \"ext\"\n"
     "  -n, --count COUNT    COUNT responses as \"SEQUENCE: RESPONSE\", from the\n"
     "                       challenge's sequence number down\n"
     "      --next           then the challenge for the next login: the sequence\n"
     "                       number lowered by one\n"
+    "      --init           re-initialise the sequence (RFC 2243): print\n"
+    "                       \"init-word:\" (\"init-hex:\" with -x), the response,\n"
+    "                       the new parameters and the new sequence's first\n"
+    "                       response, for a challenge that ends in \"ext\";\n"
+    "                       -4, -5 or --sha1 chooses the new digest, which is\n"
+    "                       otherwise the challenge's\n"
+    "      --new-sequence N the new sequence number; 499 unless given\n"
+    "      --new-seed SEED  the new seed, 1 to 16 letters and digits; unless\n"
+    "                       given, the seed with its number raised by one\n"
+    "                       (\"ke1234\" to \"ke1235\", \"ke\" to \"ke1\")\n"
     "  -h, --help           print this help and exit\n"
     "      --version        print the version and exit\n"
+    "\n"
+    "With --init the current pass phrase is read, then the new one: at a\n"
+    "terminal after \"New pass phrase: \" and again after \"Again: \", otherwise\n"
+    "from the second line. An empty or missing new pass phrase keeps the\n"
+    "current one; a new one has at least 10 characters. For example:\n"
+    "\n"
+    "  $ zorvan-cli --init otp-md5 499 ke1234 ext\n"
+    "  Pass phrase: \n"
+    "  New pass phrase: \n"
+    "  init-word:BOND FOGY DRAB NE RISE MART:md5 499 ke1235:RED HERD NOW BEAN PA BURG\n"
+    "\n"
+    "Below sequence number 10 a line on standard error says that the sequence\n"
+    "is running low.\n"
     "\n"
     "Exit status: 0 on success, 1 when the challenge or the pass phrase is\n"
     "refused or no response can be printed, 2 for a usage error.\n";
@@ -84,12 +112,17 @@ void PrintLine(std::string_view line) {
     std::fputc('\n', stdout);
 }
 
-int Compute(const CommandLine& command) {
-    OtpChallenge challenge;
-    if (!ParseOtpChallenge(command.challenge.c_str(), challenge))
-        return Fail(InvalidChallengeMessage);
-    const OtpAlgorithm algorithm = challenge.algorithm.value_or(command.preferred);
+// Below this sequence number a line on standard error says that the
+// sequence is running out, while there are logins left to re-initialise it.
+constexpr std::int32_t LowSequence = 10;
 
+void SayWhenLow(std::int32_t sequence) {
+    if (sequence < LowSequence)
+        std::fprintf(stderr, "zorvan-cli: sequence number %d is low; re-initialise the sequence soon (--init).\n",
+                     static_cast<int>(sequence));
+}
+
+int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
     OtpKey crunched{};
     {
         SecretBuffer passPhrase;
@@ -100,6 +133,7 @@ int Compute(const CommandLine& command) {
             return Fail(KeyCrunchFailedMessage);
     }  // the pass phrase is wiped here, before the steps begin
 
+    std::int32_t lowest = challenge.sequence;
     WalkResponseChain(crunched, algorithm, challenge.sequence, std::max(command.count, 1),
                       [&](std::int32_t sequence, const OtpKey& key) {
                           ResponseText line;
@@ -107,13 +141,72 @@ int Compute(const CommandLine& command) {
                               line.AppendNumber(sequence);
                               line.Append(": ");
                           }
-                          line.AppendResponse(key, command.encoding);
+                          if (command.extended) {
+                              line.AppendExtendedResponse(key, command.encoding);
+                          } else {
+                              line.AppendResponse(key, command.encoding);
+                          }
                           PrintLine(line.Text());
+                          lowest = sequence;
                       });
 
     if (command.next)
         PrintLine(FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1));
-    return FinishOutput();
+    const int status = FinishOutput();
+    if (status == ExitSuccess)
+        SayWhenLow(lowest);
+    return status;
+}
+
+// The key of `sequence` in the chain of `seed` and `passPhrase`.
+bool ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const SecretBuffer& passPhrase, std::int32_t sequence,
+                OtpKey& key) {
+    if (!CrunchOtpKey(algorithm, key, seed.c_str(), passPhrase.Text()))
+        return false;
+    StepOtpKey(algorithm, key, static_cast<std::uint32_t>(sequence));
+    return true;
+}
+
+int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
+    const OtpParameters next =
+        NewParameters(challenge, command.algorithm.value_or(algorithm), command.newSequence, command.newSeed);
+    if (const std::string problem = ReinitialisationProblem(challenge, next); !problem.empty())
+        return Fail(command.newSeed.empty() ? problem + " Give one with --new-seed." : problem);
+
+    OtpKey key{};
+    OtpKey nextKey{};
+    bool computed = false;
+    {
+        SecretBuffer passPhrase;
+        SecretBuffer newPassPhrase;
+        const PassPhraseOutcome read = ReadPassPhrases(STDIN_FILENO, passPhrase, newPassPhrase);
+        if (read.status != PassPhraseStatus::Read)
+            return Fail(PassPhraseProblem(read));
+        if (!newPassPhrase.Empty() && newPassPhrase.Size() < ShortestNewPassPhrase)
+            return Fail("The new pass phrase is shorter than 10 characters, the least RFC 2289 allows.");
+        computed = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key) &&
+                   ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
+                              next.sequence, nextKey);
+    }  // the pass phrases are wiped here
+    if (computed) {
+        ResponseText line;
+        line.AppendReinitialisation(key, next, nextKey, command.encoding);
+        PrintLine(line.Text());
+    }
+    SecureWipe(key.data(), key.size());
+    SecureWipe(nextKey.data(), nextKey.size());
+    return computed ? FinishOutput() : Fail(KeyCrunchFailedMessage);
+}
+
+int Compute(const CommandLine& command) {
+    OtpChallenge challenge;
+    if (!ParseOtpChallenge(command.challenge.c_str(), challenge))
+        return Fail(InvalidChallengeMessage);
+    if ((command.extended || command.init) && !challenge.extended)
+        return Fail(NotExtendedMessage);
+    const OtpAlgorithm algorithm = challenge.algorithm.value_or(command.algorithm.value_or(OtpAlgorithm::Md5));
+    return command.init ? ComputeReinitialisation(command, challenge, algorithm)
+                        : ComputeResponses(command, challenge, algorithm);
 }
 
 }  // namespace

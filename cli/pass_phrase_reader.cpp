@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "base/secure_wipe.h"
 #include "cli/echo_off_terminal.h"
@@ -17,51 +18,105 @@ namespace {
 // than the pass phrase.
 constexpr std::size_t LongestLine = LongestPassPhrase + 1;
 
-// Appends the bytes of `block` up to its first line end to `line`; sets
-// `ended` when the block holds one.
-PassPhraseOutcome TakeBlock(const char* block, std::size_t size, SecretBuffer& line, bool& ended) {
-    const auto* lineEnd = static_cast<const char*>(std::memchr(block, '\n', size));
-    const std::size_t length = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - block) : size;
+// Takes bytes from the start of `bytes` into `line` up to its first line
+// end, which is taken too but not kept. Returns how many bytes were taken;
+// sets `ended` when the line end was among them.
+std::size_t TakeLine(const char* bytes, std::size_t size, SecretBuffer& line, bool& ended, PassPhraseOutcome& outcome) {
+    const auto* lineEnd = static_cast<const char*>(std::memchr(bytes, '\n', size));
+    const std::size_t length = lineEnd != nullptr ? static_cast<std::size_t>(lineEnd - bytes) : size;
     ended = lineEnd != nullptr;
-    if (std::memchr(block, '\0', length) != nullptr)
-        return {PassPhraseStatus::HoldsNul};
-    if (length > LongestLine - line.Size())
-        return {PassPhraseStatus::TooLong};
-    if (!line.Append(block, length))
-        return {PassPhraseStatus::ReadFailed, ENOMEM};
-    return {};
+    if (std::memchr(bytes, '\0', length) != nullptr) {
+        outcome = {PassPhraseStatus::HoldsNul};
+    } else if (length > LongestLine - line.Size()) {
+        outcome = {PassPhraseStatus::TooLong};
+    } else if (!line.Append(bytes, length)) {
+        outcome = {PassPhraseStatus::ReadFailed, ENOMEM};
+    }
+    if (ended && line.EndsWith('\r'))
+        line.RemoveLast();
+    if (outcome.status == PassPhraseStatus::Read && line.Size() > LongestPassPhrase)
+        outcome = {PassPhraseStatus::TooLong};
+    return ended ? length + 1 : length;
 }
 
-// Reads blocks into a buffer on the stack, which is wiped when done, up to
-// the first line end or the end of the input.
-PassPhraseOutcome ReadLine(int fd, SecretBuffer& line) {
+// Reads `lines` in turn, in blocks into a buffer on the stack that is wiped
+// when done, up to the line end of the last or the end of the input; what
+// follows is read too, and never used. `given` counts the lines that got a
+// byte or their line end. On a failure, every line is left empty and
+// `outcome.line` tells which one failed.
+PassPhraseOutcome ReadLines(int fd, std::span<SecretBuffer* const> lines, std::size_t& given) {
     char block[4096];
-    bool gotAny = false;
-    bool ended = false;
+    std::size_t current = 0;
+    given = 0;
     PassPhraseOutcome outcome;
-    while (outcome.status == PassPhraseStatus::Read && !ended) {
+    while (outcome.status == PassPhraseStatus::Read && current < lines.size()) {
         const ssize_t got = read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             outcome = {PassPhraseStatus::ReadFailed, errno};
-        } else if (got == 0) {
             break;
-        } else {
-            gotAny = true;
-            outcome = TakeBlock(block, static_cast<std::size_t>(got), line, ended);
+        }
+        if (got == 0)
+            break;
+        std::size_t offset = 0;
+        while (offset < static_cast<std::size_t>(got) && current < lines.size() &&
+               outcome.status == PassPhraseStatus::Read) {
+            bool ended = false;
+            given = current + 1;
+            offset += TakeLine(block + offset, static_cast<std::size_t>(got) - offset, *lines[current], ended, outcome);
+            if (ended && outcome.status == PassPhraseStatus::Read)
+                ++current;
         }
     }
     SecureWipe(block, sizeof block);
 
-    if (outcome.status == PassPhraseStatus::Read && !gotAny)
+    if (outcome.status == PassPhraseStatus::Read && given == 0)
         outcome = {PassPhraseStatus::NotGiven};
-    if (ended && line.EndsWith('\r'))
-        line.RemoveLast();
-    if (outcome.status == PassPhraseStatus::Read && line.Size() > LongestPassPhrase)
-        outcome = {PassPhraseStatus::TooLong};
+    if (outcome.status != PassPhraseStatus::Read) {
+        outcome.line = current;
+        for (SecretBuffer* line : lines)
+            line->Clear();
+    }
+    return outcome;
+}
+
+PassPhraseOutcome ReadLine(int fd, SecretBuffer& line) {
+    SecretBuffer* const lines[] = {&line};
+    std::size_t given = 0;
+    return ReadLines(fd, lines, given);
+}
+
+// At the terminal, with echo off: the prompt on standard error, then one
+// line. The Enter key was not echoed either, so a line end follows.
+PassPhraseOutcome Ask(int fd, const char* prompt, SecretBuffer& line) {
+    std::fputs(prompt, stderr);
+    const PassPhraseOutcome outcome = ReadLine(fd, line);
+    std::fputs("\n", stderr);
+    return outcome;
+}
+
+bool SameText(const SecretBuffer& a, const SecretBuffer& b) {
+    return a.Size() == b.Size() && std::memcmp(a.Text(), b.Text(), a.Size()) == 0;
+}
+
+// The new pass phrase, typed twice. An empty one, or none, keeps the current
+// one and is not asked again.
+PassPhraseOutcome AskNewPassPhrase(int fd, SecretBuffer& next) {
+    PassPhraseOutcome outcome = Ask(fd, NewPassPhrasePrompt, next);
+    if (outcome.status == PassPhraseStatus::NotGiven)
+        return {};
+    if (outcome.status != PassPhraseStatus::Read || next.Empty()) {
+        outcome.line = 1;
+        return outcome;
+    }
+    SecretBuffer again;
+    outcome = Ask(fd, AgainPrompt, again);
+    if (outcome.status == PassPhraseStatus::Read && !SameText(next, again))
+        outcome = {PassPhraseStatus::Mismatch};
+    outcome.line = 1;
     if (outcome.status != PassPhraseStatus::Read)
-        line.Clear();
+        next.Clear();
     return outcome;
 }
 
@@ -74,25 +129,42 @@ PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
     const EchoOffTerminal echoOff(fd);
     if (!echoOff.Active())
         return {PassPhraseStatus::EchoNotOff, echoOff.Error()};
-    std::fputs(PassPhrasePrompt, stderr);
-    const PassPhraseOutcome outcome = ReadLine(fd, passPhrase);
-    // The Enter key was not echoed either.
-    std::fputs("\n", stderr);
+    return Ask(fd, PassPhrasePrompt, passPhrase);
+}
+
+PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& next) {
+    if (!isatty(fd)) {
+        SecretBuffer* const lines[] = {&current, &next};
+        std::size_t given = 0;
+        return ReadLines(fd, lines, given);
+    }
+
+    const EchoOffTerminal echoOff(fd);
+    if (!echoOff.Active())
+        return {PassPhraseStatus::EchoNotOff, echoOff.Error()};
+    PassPhraseOutcome outcome = Ask(fd, PassPhrasePrompt, current);
+    if (outcome.status == PassPhraseStatus::Read)
+        outcome = AskNewPassPhrase(fd, next);
+    if (outcome.status != PassPhraseStatus::Read)
+        current.Clear();
     return outcome;
 }
 
 std::string PassPhraseProblem(const PassPhraseOutcome& outcome) {
+    const std::string which = outcome.line == 0 ? "pass phrase" : "new pass phrase";
     switch (outcome.status) {
     case PassPhraseStatus::Read:
         return "";
     case PassPhraseStatus::NotGiven:
         return "No pass phrase was given.";
     case PassPhraseStatus::HoldsNul:
-        return "The pass phrase holds a NUL byte.";
+        return "The " + which + " holds a NUL byte.";
     case PassPhraseStatus::TooLong:
-        return "The pass phrase is longer than 1 MiB.";
+        return "The " + which + " is longer than 1 MiB.";
+    case PassPhraseStatus::Mismatch:
+        return "The two new pass phrases differ.";
     case PassPhraseStatus::ReadFailed:
-        return WithReason("Cannot read the pass phrase", outcome.error);
+        return WithReason(("Cannot read the " + which).c_str(), outcome.error);
     case PassPhraseStatus::EchoNotOff:
         return WithReason("Cannot turn off echo on the terminal", outcome.error);
     }

@@ -8,6 +8,8 @@
 namespace zorvan::cli {
 
 inline constexpr const char* PassPhrasePrompt = "Pass phrase: ";
+inline constexpr const char* NewPassPhrasePrompt = "New pass phrase: ";
+inline constexpr const char* AgainPrompt = "Again: ";
 
 // The longest pass phrase taken: 1 MiB.
 inline constexpr std::size_t LongestPassPhrase = std::size_t{1} << 20;
@@ -19,11 +21,13 @@ enum class PassPhraseStatus {
     TooLong,     // more than LongestPassPhrase bytes
     ReadFailed,  // reading failed, or memory ran out
     EchoNotOff,  // at a terminal, echo could not be turned off
+    Mismatch,    // at a terminal, the new pass phrase typed again was another
 };
 
 struct PassPhraseOutcome {
     PassPhraseStatus status = PassPhraseStatus::Read;
-    int error = 0;  // for ReadFailed and EchoNotOff: the errno value, or 0 when none tells more
+    int error = 0;         // for ReadFailed and EchoNotOff: the errno value, or 0 when none tells more
+    std::size_t line = 0;  // which failed: 0 the (current) pass phrase, 1 the new one
 };
 
 // Reads the pass phrase from `fd` into `passPhrase`, which starts empty. At a
@@ -35,6 +39,17 @@ struct PassPhraseOutcome {
 // buffer that held pass phrase bytes is wiped, and on a failure `passPhrase`
 // is left empty.
 PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase);
+
+// For a re-initialisation: the current pass phrase into `current` and the
+// new one into `next`, both starting empty. At a terminal, prompts for the
+// current one, then for the new one and again for it ("New pass phrase: ",
+// "Again: "), all with echo off; two new ones that differ are refused
+// (Mismatch). Otherwise takes the first line and the second, each as
+// ReadPassPhrase takes one. `next` is left empty when the new pass phrase is
+// empty or not given (no second line, or an empty line at the "New pass
+// phrase: " prompt, which is then not asked again): the current one stays.
+// On a failure both are left empty.
+PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& next);
 
 // The sentence that says why the pass phrase was not read, such as
 // "Cannot read the pass phrase: Is a directory.".

@@ -17,6 +17,11 @@ struct OtpChallenge {
     bool extended = false;  // "ext" follows the seed: the host takes RFC 2243's extended responses
 };
 
+// Why an extended response is not sent for a challenge that is not marked
+// "ext": RFC 2243 has a generator send one to a host that says it takes it.
+inline constexpr const char* NotExtendedMessage =
+    "The challenge does not end in \"ext\": the host takes no extended responses.";
+
 // Reads every challenge the calculator accepts, by the same rules, and also
 // those whose algorithm word is "otp-sha1" (SHA-1) or "s/key" (MD4, the word
 // of RFC 1760 hosts), letter case ignored. RFC 2289 has a generator hash the

@@ -48,4 +48,23 @@ void ResponseText::AppendResponse(const OtpKey& key, ResponseEncoding encoding) 
     SecureWipe(words, sizeof words);
 }
 
+void ResponseText::AppendExtendedResponse(const OtpKey& key, ResponseEncoding encoding) {
+    Append(encoding == ResponseEncoding::Hex ? "hex:" : "word:");
+    AppendResponse(key, encoding);
+}
+
+void ResponseText::AppendReinitialisation(const OtpKey& key, const OtpParameters& next, const OtpKey& nextKey,
+                                          ResponseEncoding encoding) {
+    Append(encoding == ResponseEncoding::Hex ? "init-hex:" : "init-word:");
+    AppendResponse(key, encoding);
+    Append(":");
+    Append(AlgorithmIdentifier(next.algorithm));
+    Append(" ");
+    AppendNumber(next.sequence);
+    Append(" ");
+    Append(next.seed);
+    Append(":");
+    AppendResponse(nextKey, encoding);
+}
+
 }  // namespace zorvan

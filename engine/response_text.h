@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/otp_key.h"
+#include "engine/reinitialisation.h"
 
 namespace zorvan {
 
@@ -32,6 +33,15 @@ public:
     // as 16 lower-case hex digits in four groups of four
     // ("5bf0 75d9 959d 036f").
     void AppendResponse(const OtpKey& key, ResponseEncoding encoding);
+    // RFC 2243's extended response, which names its encoding: "word:" or
+    // "hex:", then the response.
+    void AppendExtendedResponse(const OtpKey& key, ResponseEncoding encoding);
+    // RFC 2243's re-initialisation: "init-word:" or "init-hex:", the current
+    // response, a colon, the new parameters ("md5 499 ke1235"), a colon, and
+    // the response for `nextKey`, the key of the new parameters' sequence
+    // number. The seed of `next` holds at most 16 characters.
+    void AppendReinitialisation(const OtpKey& key, const OtpParameters& next, const OtpKey& nextKey,
+                                ResponseEncoding encoding);
 
 private:
     char m_text[128];

@@ -8,6 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/pass_phrase_reader.h"
 #include "engine/challenge.h"
+#include "engine/otp_challenge.h"
 #include "run_program.h"
 
 namespace zorvan::cli::test {
@@ -24,10 +25,16 @@ std::string EngineResponse(const std::string& challenge, const std::string& pass
     return result.response;
 }
 
-void ExpectSuccess(const ProgramResult& result, const std::string& out) {
+// The line that follows a response whose sequence number is below 10.
+std::string LowSequenceLine(std::int32_t sequence) {
+    return "zorvan-cli: sequence number " + std::to_string(sequence) +
+           " is low; re-initialise the sequence soon (--init).\n";
+}
+
+void ExpectSuccess(const ProgramResult& result, const std::string& out, const std::string& err = "") {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, out);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, err);
 }
 
 // RFC 2289 Appendix C, with the seeds in lower case. Sequence number 0 is
@@ -64,9 +71,11 @@ TEST(CliProgram, GivesTheRfcVectorsInWordsAndInHex) {
     for (const Vector& vector : Vectors) {
         SCOPED_TRACE(vector.challenge);
         const std::string input = std::string(vector.passPhrase) + "\n";
-        ExpectSuccess(RunCli({vector.challenge}, input), std::string(vector.words) + "\n");
-        ExpectSuccess(RunCli({"-x", vector.challenge}, input), std::string(vector.hex) + "\n");
-        ExpectSuccess(RunCli({"--hex", vector.challenge}, input), std::string(vector.hex) + "\n");
+        const std::string err =
+            std::string(vector.challenge).find(" 1 ") != std::string::npos ? LowSequenceLine(1) : "";
+        ExpectSuccess(RunCli({vector.challenge}, input), std::string(vector.words) + "\n", err);
+        ExpectSuccess(RunCli({"-x", vector.challenge}, input), std::string(vector.hex) + "\n", err);
+        ExpectSuccess(RunCli({"--hex", vector.challenge}, input), std::string(vector.hex) + "\n", err);
     }
 }
 
@@ -101,7 +110,7 @@ TEST(CliProgram, ReadsEveryChallengeFormAndTheWordWinsOverTheOption) {
         {{"--sha1", "s/key 99 test"}, md4Words},
         {{"-4", "otp-sha1 99 test"}, sha1Words},
         {{"--", "otp-md5", "99", "test"}, md5Words},
-        {{"--", "otp-md5", "7", "-seed-"}, EngineResponse("otp-md5 7 -seed-", passPhrase) + "\n"},
+        {{"--", "otp-md5", "17", "-seed-"}, EngineResponse("otp-md5 17 -seed-", passPhrase) + "\n"},
         {{"s/key 0099 Seed"}, EngineResponse("otp-md4 99 Seed", passPhrase) + "\n"},
     };
     for (const auto& [arguments, out] : cases) {
@@ -129,7 +138,7 @@ TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
         {{"99 TEST"}, md5Words},
         {{"-4", "99 TEST"}, md4Words},
         {{"-x", "otp-md5 99 TEST"}, "50fe 1962 c496 5880\n"},
-        {{"otp-md5 7 \xc3\x84Z"}, EngineResponse("otp-md5 7 \xc3\x84z", passPhrase) + "\n"},
+        {{"otp-md5 17 \xc3\x84Z"}, EngineResponse("otp-md5 17 \xc3\x84z", passPhrase) + "\n"},
         {{"-n", "2", "otp-md5 99 TEST"},
          "99: " + md5Words + "98: " + EngineResponse("otp-md5 98 test", passPhrase) + "\n"},
         {{"--next", "otp-md5 99 KE1234"}, EngineResponse("otp-md5 99 ke1234", passPhrase) + "\notp-md5 98 ke1234\n"},
@@ -198,7 +207,7 @@ TEST(CliProgram, CountListsTheSingleComputationsHighestFirst) {
             ASSERT_EQ(result.exitCode, 0);
             expected += std::to_string(sequence) + ": " + result.out;
         }
-        ExpectSuccess(RunCli(arguments, "pass\n"), expected);
+        ExpectSuccess(RunCli(arguments, "pass\n"), expected, lowest < 10 ? LowSequenceLine(lowest) : "");
     }
 }
 
@@ -231,7 +240,7 @@ TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
             }
         });
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, LowSequenceLine(1));
     EXPECT_EQ(lines, count);
     EXPECT_EQ(current, "");
     EXPECT_EQ(firstLine, "10000000: " + RunCli({"-4x", "otp-md4 10000000 ab12"}, "pass\n").out.substr(0, 19));
@@ -255,7 +264,7 @@ TEST(CliProgram, NextPrintsTheChallengeForTheNextLoginLast) {
         {{"--next", "-n", "2", "otp-md5 99 test"},
          "99: BAIL TUFT BITS GANG CHEF THY\n98: " + EngineResponse("otp-md5 98 test", "This is a test.") +
              "\notp-md5 98 test\n"},
-        {{"--next", "otp-md5 1 test"}, "EASE OIL FUM CURE AWRY AVIS\notp-md5 0 test\n"},
+
         {{"--next", "OTP-SHA1 99 test"}, "GAFF WAIT SKID GIG SKY EYED\notp-sha1 98 test\n"},
         {{"--next", "--sha1", "-x", "99 test"}, "87fe c776 8b73 ccf9\notp-sha1 98 test\n"},
         {{"--next", "S/Key  99  test"}, "NOTE OUT IBIS SINK NAVE MODE\ns/key 98 test\n"},
@@ -263,6 +272,101 @@ TEST(CliProgram, NextPrintsTheChallengeForTheNextLoginLast) {
     for (const auto& [arguments, out] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         ExpectSuccess(RunCli(arguments, "This is a test.\n"), out);
+    }
+}
+
+// A sequence below 10 is said on standard error, after the responses, with
+// its number: that of the last response printed. Standard output and the
+// exit status stay as they are.
+TEST(CliProgram, SaysWhenTheSequenceIsLow) {
+    const std::string passPhrase = "This is a test.";
+    const struct {
+        Arguments arguments;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {{"otp-md5 10 test"}, EngineResponse("otp-md5 10 test", passPhrase) + "\n", ""},
+        {{"otp-md5 9 test"}, EngineResponse("otp-md5 9 test", passPhrase) + "\n", LowSequenceLine(9)},
+        {{"-x", "otp-md5 1 test"}, "7965 e054 36f5 029f\n", LowSequenceLine(1)},
+        {{"-n", "3", "otp-md5 11 test"},
+         "11: " + EngineResponse("otp-md5 11 test", passPhrase) +
+             "\n10: " + EngineResponse("otp-md5 10 test", passPhrase) +
+             "\n9: " + EngineResponse("otp-md5 9 test", passPhrase) + "\n",
+         LowSequenceLine(9)},
+        {{"--next", "otp-md5 1 test"}, "EASE OIL FUM CURE AWRY AVIS\notp-md5 0 test\n", LowSequenceLine(1)},
+        {{"-e", "otp-md5 1 test ext"}, "word:EASE OIL FUM CURE AWRY AVIS\n", LowSequenceLine(1)},
+    };
+    for (const auto& [arguments, out, err] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        ExpectSuccess(RunCli(arguments, passPhrase + "\n"), out, err);
+    }
+}
+
+// RFC 2243's examples: "otp-md5 499 ke1234 ext" and "This is a test.",
+// re-initialised to "md5 499 ke1235" with the same pass phrase.
+TEST(CliProgram, GivesTheRfc2243ExtendedResponses) {
+    const std::string challenge = "otp-md5 499 ke1234 ext";
+    const std::string initWord = "init-word:BOND FOGY DRAB NE RISE MART:md5 499 ke1235:RED HERD NOW BEAN PA BURG\n";
+    const std::string initHex = "init-hex:5bf0 75d9 959d 036f:md5 499 ke1235:3712 dcb4 aa53 16c1\n";
+    const std::string same = "This is a test.\n";
+    const struct {
+        Arguments arguments;
+        std::string input;
+        std::string out;
+    } cases[] = {
+        {{"-e", challenge}, same, "word:BOND FOGY DRAB NE RISE MART\n"},
+        {{"--extended", "-x", challenge}, same, "hex:5bf0 75d9 959d 036f\n"},
+        {{"-e", "OTP-MD5 499 KE1234 EXT"}, same, "word:BOND FOGY DRAB NE RISE MART\n"},
+        {{"-e", "otp-md5 499 ke1234 ext,hex,word"}, same, "word:BOND FOGY DRAB NE RISE MART\n"},
+        {{"-e", "-n", "2", challenge},
+         same,
+         "499: word:BOND FOGY DRAB NE RISE MART\n498: word:" + EngineResponse("otp-md5 498 ke1234", "This is a test.") +
+             "\n"},
+        {{"--init", challenge}, same, initWord},
+        {{"--init", "-x", challenge}, same, initHex},
+        {{"--init", "-e", "-x", challenge}, same, initHex},
+        {{"--init", challenge}, same + same, initWord},  // the new pass phrase given, the same
+        {{"--init", challenge}, same + "\n", initWord},  // an empty one keeps the current one
+        {{"--init", challenge}, "This is a test.\r\n\r\n", initWord},
+        {{"--init", "--new-seed", "KE1235", "--new-sequence", "499", "--md5", challenge}, same, initWord},
+        {{"--init", "499 KE1234 ext"}, same, initWord},
+    };
+    for (const auto& [arguments, input, out] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments) + " " + ::testing::PrintToString(input));
+        ExpectSuccess(RunCli(arguments, input), out);
+    }
+}
+
+// The new response is the plain response of the new parameters with the new
+// pass phrase; the current one that of the challenge with the current one.
+TEST(CliProgram, ReinitialisesToNewParametersAndANewPassPhrase) {
+    const std::string current = "This is a test.";
+    const std::string fresh = "a fresh pass phrase";
+    auto plain = [](const std::string& text, const std::string& passPhrase, const Arguments& form = {}) {
+        Arguments arguments = form;
+        arguments.push_back(text);
+        std::string out = RunCli(arguments, passPhrase + "\n").out;
+        return out.substr(0, out.size() - 1);
+    };
+    const struct {
+        Arguments arguments;
+        std::string out;
+    } cases[] = {
+        {{"--init", "--sha1", "--new-sequence", "50", "otp-md5 499 ke1234 ext"},
+         "init-word:" + plain("otp-md5 499 ke1234", current) + ":sha1 50 ke1235:" + plain("otp-sha1 50 ke1235", fresh)},
+        {{"--init", "-x", "otp-sha1 20 Seed0099 ext"},
+         "init-hex:" + plain("otp-sha1 20 seed0099", current, {"-x"}) +
+             ":sha1 499 seed0100:" + plain("otp-sha1 499 seed0100", fresh, {"-x"})},
+        {{"--init", "-4", "otp-md5 3 ke99 ext"},
+         "init-word:" + plain("otp-md5 3 ke99", current) + ":md4 499 ke100:" + plain("otp-md4 499 ke100", fresh)},
+        {{"--init", "--new-seed", "NewOne", "s/key 30 Seed ext"},
+         "init-word:" + plain("s/key 30 Seed", current) + ":md4 499 newone:" + plain("otp-md4 499 newone", fresh)},
+        {{"--init", "otp-md5 40 abc ext"},
+         "init-word:" + plain("otp-md5 40 abc", current) + ":md5 499 abc1:" + plain("otp-md5 499 abc1", fresh)},
+    };
+    for (const auto& [arguments, out] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        ExpectSuccess(RunCli(arguments, current + "\n" + fresh + "\n"), out + "\n");
     }
 }
 
@@ -304,6 +408,43 @@ TEST(CliProgram, FailsWithTheExitCodeAndAMessageThatSaysWhy) {
         {{"--md5=yes", "99 ab12"}, "pass\n", 2, usage("option '--md5' takes no value")},
         {{"99 ab12", "-n"}, "pass\n", 2, usage("option '-n' needs a COUNT")},
         {{"-n", "0", "99 ab12"}, "pass\n", 2, usage("invalid COUNT '0': a whole number of at least 1 is needed")},
+        {{"-e", "otp-md5 499 ke1234"}, "pass\n", 1, "zorvan-cli: " + std::string(NotExtendedMessage) + "\n"},
+        {{"--init", "otp-md5 499 ke1234 extra"}, "pass\n", 1, "zorvan-cli: " + std::string(NotExtendedMessage) + "\n"},
+        {{"--init", "--new-seed", "KE1234", "otp-md5 499 ke1234 ext"},
+         "pass\n",
+         1,
+         "zorvan-cli: The new seed 'ke1234' is the current one: a new sequence needs a new seed.\n"},
+        {{"--init", "otp-md5 499 abcdefghijklmnop ext"},
+         "pass\n",
+         1,
+         "zorvan-cli: The new seed 'abcdefghijklmnop1' is not 1 to 16 letters and digits. Give one with "
+         "--new-seed.\n"},
+        {{"--init", "otp-md5 499 ke.1 ext"},
+         "pass\n",
+         1,
+         "zorvan-cli: The new seed 'ke.2' is not 1 to 16 letters and digits. Give one with --new-seed.\n"},
+        {{"--init", "otp-md5 499 ke1234 ext"},
+         "This is a test.\nshort\n",
+         1,
+         "zorvan-cli: The new pass phrase is shorter than 10 characters, the least RFC 2289 allows.\n"},
+        {{"--init", "otp-md5 499 ke1234 ext"},
+         std::string("This is a test.\nnew pass\0phrase\n", 32),
+         1,
+         "zorvan-cli: The new pass phrase holds a NUL byte.\n"},
+        {{"--init", "otp-md5 499 ke1234 ext"}, "", 1, "zorvan-cli: No pass phrase was given.\n"},
+        {{"--init", "-n", "2", "otp-md5 499 ke1234 ext"},
+         "pass\n",
+         2,
+         usage("--init takes no --count: a re-initialisation is one response")},
+        {{"--init", "--next", "otp-md5 499 ke1234 ext"},
+         "pass\n",
+         2,
+         usage("--init takes no --next: the host prints the new sequence's challenge")},
+        {{"--new-seed", "ke1235", "otp-md5 499 ke1234 ext"}, "pass\n", 2, usage("option '--new-seed' needs --init")},
+        {{"--init", "--new-sequence", "0", "otp-md5 499 ke1234 ext"},
+         "pass\n",
+         2,
+         usage("invalid N '0': a whole number from 1 to 2147483647 is needed")},
     };
     for (const auto& [arguments, input, exitCode, err] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments) + " " + ::testing::PrintToString(input.substr(0, 10)));
@@ -331,8 +472,9 @@ TEST(CliProgram, HelpListsEveryOptionAndGoesToStandardOutput) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with(UsageText)) << help.out;
     EXPECT_EQ(help.err, "");
-    for (const char* shown : {"-4, --md4", "-5, --md5", "--sha1", "-x, --hex", "-n, --count COUNT", "--next",
-                              "-h, --help", "--version", "\"otp-sha1\"", "\"s/key\"", "Pass phrase: ", "1 MiB"}) {
+    for (const char* shown : {"-4, --md4", "-5, --md5", "--sha1", "-x, --hex", "-e, --extended", "-n, --count COUNT",
+                              "--next", "--init", "--new-sequence N", "--new-seed SEED", "-h, --help", "--version",
+                              "\"otp-sha1\"", "\"s/key\"", "Pass phrase: ", "New pass phrase: ", "Again: ", "1 MiB"}) {
         EXPECT_NE(help.out.find(shown), std::string::npos) << shown;
     }
     ExpectSuccess(RunCli({"-h"}, ""), help.out);

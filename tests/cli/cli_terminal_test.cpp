@@ -149,6 +149,44 @@ TEST(CliTerminal, ReadsThePassPhraseWithoutEchoAndRestoresTheTerminal) {
     EXPECT_TRUE(session.EchoIsOn());
 }
 
+// A re-initialisation asks for the current pass phrase, then for the new
+// one twice, all without echo; two new ones that differ print nothing.
+TEST(CliTerminal, AsksForTheCurrentAndTheNewPassPhraseTwice) {
+    const std::string challenge = "otp-md5 499 ke1234 ext";
+    const struct {
+        std::string newPassPhrase;
+        std::string again;  // none: not asked
+        int exitCode;
+        std::string shown;  // after the three prompts
+    } cases[] = {
+        {"This is a test.", "This is a test.", 0,
+         "init-word:BOND FOGY DRAB NE RISE MART:md5 499 ke1235:RED HERD NOW BEAN PA BURG\r\n"},
+        {"", "", 0, "init-word:BOND FOGY DRAB NE RISE MART:md5 499 ke1235:RED HERD NOW BEAN PA BURG\r\n"},
+        {"a new pass phrase", "a new pass phrasf", 1, "zorvan-cli: The two new pass phrases differ.\r\n"},
+    };
+    for (const auto& [newPassPhrase, again, exitCode, shown] : cases) {
+        SCOPED_TRACE(newPassPhrase + " / " + again);
+        TerminalSession session({"--init", challenge});
+        ASSERT_TRUE(session.WaitForOutput("Pass phrase: "));
+        EXPECT_FALSE(session.EchoIsOn());
+        session.Type("This is a test.\n");
+        ASSERT_TRUE(session.WaitForOutput("New pass phrase: "));
+        EXPECT_FALSE(session.EchoIsOn());
+        session.Type(newPassPhrase + "\n");
+        std::string prompts = "Pass phrase: \r\nNew pass phrase: \r\n";
+        if (!newPassPhrase.empty()) {
+            ASSERT_TRUE(session.WaitForOutput("Again: "));
+            EXPECT_FALSE(session.EchoIsOn());
+            session.Type(again + "\n");
+            prompts += "Again: \r\n";
+        }
+
+        EXPECT_EQ(session.Wait(), exitCode);
+        EXPECT_EQ(session.Output(), prompts + shown);
+        EXPECT_TRUE(session.EchoIsOn());
+    }
+}
+
 // Every signal whose default action ends the process, as the terminal, a
 // pipe, a limit, a timer or another process sends it.
 TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
