@@ -1,30 +1,36 @@
-"""zorvan-cli's responses, accepted by a real one-time password server.
+"""zorvan-cli's responses, accepted by real one-time password servers.
 
 Usage: otp_server_logins.py ZORVAN_CLI
 
-Starts Dovecot's IMAP server on the loopback, from a private configuration
-in a temporary folder, with an SQLite user table of RFC 2289 credentials:
-one user per digest (MD4, MD5, SHA-1), and an update query, so that the
-server moves each user's sequence on as a real one does. Each user then logs
-in over IMAP AUTHENTICATE OTP (RFC 2444): the client names itself, the
+Each server that serves here gets one user per digest (MD4, MD5, SHA-1),
+and each user logs in over SASL OTP (RFC 2444): the client names itself, the
 server sends its challenge ("otp-md5 499 ke1234 ext"), and zorvan-cli's
-output goes back as an RFC 2243 typed response, "word:" with the six words
-and "hex:" with the hex. After each login the next challenge must carry the
-sequence number lowered by one. The server is stopped whatever happens.
+answer to it goes back as an RFC 2243 typed response, "word:" with the six
+words and "hex:" with the hex. Each login must be accepted, and the next
+challenge must carry the sequence number lowered by one: the server moved
+the sequence on, as a real one does.
 
-The SHA-1 user's credentials come from Dovecot's own `doveadm pw -s OTP`,
-so its seed and pass phrase are crunched by code other than Zorvan's; the
-MD4 and MD5 users' come from zorvan-cli one step above the first login.
+The servers, each from a private configuration in a temporary folder:
+- Dovecot's IMAP server, started on the loopback on a free port and stopped
+  whatever happens, with an SQLite user table and an update query; logins
+  over IMAP AUTHENTICATE OTP. Dovecot 2.3 (Debian 12) and 2.4 (Debian 13)
+  each get their own configuration language. The SHA-1 user's credentials
+  come from Dovecot's own `doveadm pw -s OTP`, so its seed and pass phrase
+  are crunched by code other than Zorvan's; the MD4 and MD5 users' from
+  zorvan-cli, one step above the first login.
+- Cyrus SASL's sample server with its OTP plugin, one process a login, on a
+  sasldb whose credentials the plugin makes itself from each pass phrase.
 
-Exits with 77 (skipped), saying why, where the server cannot run: no Dovecot,
-not root (Dovecot starts as root and drops to its own users), or a Dovecot
-without the OTP mechanism.
+A server that cannot run here is left out, saying why: no Dovecot, not root
+(Dovecot starts as root and drops to its own users), a Dovecot or Cyrus SASL
+without OTP. The test exits with 77 (skipped) when no server serves.
 """
 
 import base64
 import ctypes
 import os
 import shutil
+import select
 import signal
 import socket
 import sqlite3
@@ -37,6 +43,15 @@ SKIPPED = 77
 WAIT_SECONDS = 10
 DOVECOT = "/usr/sbin/dovecot"
 DOVEADM = "/usr/bin/doveadm"
+SASL_SAMPLE_SERVER = "/usr/sbin/sasl-sample-server"
+SASLPASSWD = "/usr/sbin/saslpasswd2"
+
+# The digests, each with its user and pass phrase on every server.
+USERS = [
+    ("md4", "md4user", "AbCdEfGhIjK"),
+    ("md5", "md5user", "This is a test."),
+    ("sha1", "sha1user", "OTP's are good"),
+]
 
 
 class Skip(Exception):
@@ -48,10 +63,9 @@ class Failure(Exception):
 
 
 class User:
-    def __init__(self, name, pass_phrase, credentials):
+    def __init__(self, name, pass_phrase):
         self.name = name
         self.pass_phrase = pass_phrase
-        self.credentials = credentials  # "md5 500 ke1234 505d889f90085847"
 
 
 def zorvan_cli(cli, arguments, pass_phrase):
@@ -63,36 +77,27 @@ def zorvan_cli(cli, arguments, pass_phrase):
 
 
 def end_with_this_test():
-    """In the server's process before it starts: a test killed outright
-    (a timeout) still ends the server, which ends its own processes."""
+    """In a server's process before it starts: a test killed outright (a
+    timeout) still ends the server, which ends its own processes."""
     PR_SET_PDEATHSIG = 1
     ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def stop(process):
+    """Ends `process`; what it wrote on the pipe it was given."""
+    process.terminate()
+    try:
+        said, _ = process.communicate(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        said, _ = process.communicate()
+    return said or ""
 
 
 def free_loopback_port():
     with socket.socket() as probe:
         probe.bind(("127.0.0.1", 0))
         return probe.getsockname()[1]
-
-
-def users_of(cli):
-    """One user per digest, each with its own pass phrase."""
-    def from_zorvan(algorithm, sequence, seed, pass_phrase):
-        key = zorvan_cli(cli, ["-x", f"otp-{algorithm} {sequence} {seed}"], pass_phrase).replace(" ", "")
-        return f"{algorithm} {sequence} {seed} {key}"
-
-    sha1_pass_phrase = "Dovecot's own key crunch"
-    made = subprocess.run([DOVEADM, "pw", "-s", "OTP", "-p", sha1_pass_phrase], capture_output=True, text=True,
-                          timeout=WAIT_SECONDS)
-    if "Unknown scheme" in made.stderr:
-        raise Skip(f"this Dovecot has no OTP: {made.stderr.strip()}")
-    if made.returncode != 0 or not made.stdout.startswith("{OTP}sha1 "):
-        raise Failure(f"doveadm pw -s OTP gave no SHA-1 credentials: {made.stdout.strip()} {made.stderr.strip()}")
-    return [
-        User("md4user", "AbCdEfGhIjK", from_zorvan("md4", 100, "alpha1", "AbCdEfGhIjK")),
-        User("md5user", "This is a test.", from_zorvan("md5", 500, "ke1234", "This is a test.")),
-        User("sha1user", sha1_pass_phrase, made.stdout.strip()[len("{OTP}"):]),
-    ]
 
 
 def dovecot_version():
@@ -107,27 +112,47 @@ def dovecot_version():
 class Dovecot:
     """Dovecot's IMAP server of this machine, on a private configuration."""
 
-    def __init__(self, work, users):
+    def __init__(self, work, cli):
+        if not os.path.exists(DOVECOT):
+            raise Skip(f"no Dovecot ({DOVECOT}): install dovecot-imapd and dovecot-sqlite")
+        if os.geteuid() != 0:
+            raise Skip("Dovecot starts as root, and this test does not run as root")
         self.version = dovecot_version()
+        self.name = f"Dovecot {'.'.join(map(str, self.version))}"
         self.work = work
+        os.mkdir(work)
         self.database = os.path.join(work, "users.db")
         self.log = os.path.join(work, "dovecot.log")
         self.process = None
         self.port = None
+        self.users = [User(name, pass_phrase) for _, name, pass_phrase in USERS]
         with sqlite3.connect(self.database) as table:
             table.execute("CREATE TABLE users (userid TEXT PRIMARY KEY, password TEXT)")
-            table.executemany("INSERT INTO users VALUES (?, ?)", [(u.name, "{OTP}" + u.credentials) for u in users])
+            table.executemany("INSERT INTO users VALUES (?, ?)",
+                              [(user.name, "{OTP}" + self.credentials(cli, digest, user))
+                               for (digest, _, _), user in zip(USERS, self.users)])
         # The mail processes run as nobody, in homes of their own.
+        os.chmod(os.path.dirname(work), 0o711)
         os.chmod(work, 0o711)
-        for user in users:
+        for user in self.users:
             home = os.path.join(work, "home", user.name)
             os.makedirs(home)
             shutil.chown(home, "nobody", "nogroup")
 
-    def credentials(self, user):
-        with sqlite3.connect(self.database) as table:
-            (password,) = table.execute("SELECT password FROM users WHERE userid = ?", (user.name,)).fetchone()
-        return password.removeprefix("{OTP}")
+    @staticmethod
+    def credentials(cli, digest, user):
+        """"md5 500 ke1234 505d889f90085847": the key of the last response."""
+        if digest != "sha1":
+            seed = "ke1234"
+            key = zorvan_cli(cli, ["-x", f"otp-{digest} 500 {seed}"], user.pass_phrase).replace(" ", "")
+            return f"{digest} 500 {seed} {key}"
+        made = subprocess.run([DOVEADM, "pw", "-s", "OTP", "-p", user.pass_phrase], capture_output=True, text=True,
+                              timeout=WAIT_SECONDS)
+        if "Unknown scheme" in made.stderr:
+            raise Skip(f"this Dovecot has no OTP: {made.stderr.strip()}")
+        if made.returncode != 0 or not made.stdout.startswith("{OTP}sha1 "):
+            raise Failure(f"doveadm pw -s OTP gave no SHA-1 credentials: {made.stdout.strip()} {made.stderr.strip()}")
+        return made.stdout.strip()[len("{OTP}"):]
 
     def configuration(self):
         """dovecot.conf in the language of this Dovecot: 2.4 brought a new
@@ -210,9 +235,7 @@ userdb static {{
             self.process = subprocess.Popen([DOVECOT, "-F", "-c", config], stdout=subprocess.DEVNULL,
                                             stderr=subprocess.PIPE, text=True, preexec_fn=end_with_this_test)
             deadline = time.monotonic() + WAIT_SECONDS
-            while time.monotonic() < deadline:
-                if self.process.poll() is not None:
-                    break
+            while time.monotonic() < deadline and self.process.poll() is None:
                 try:
                     socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
                     return
@@ -229,13 +252,29 @@ userdb static {{
         if self.process is None:
             return ""
         process, self.process = self.process, None
-        process.terminate()
+        return stop(process)
+
+    def log_in(self, user, respond):
+        """AUTHENTICATE OTP as `user`; `respond` turns the server's challenge
+        into the response. The challenge, the response, whether the server
+        accepted it and what it said."""
+        imap = ImapConnection(self.port)
         try:
-            _, errors = process.communicate(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            _, errors = process.communicate()
-        return errors or ""
+            if "AUTH=OTP" not in imap.greeting:
+                raise Skip(f"{self.name} offers no OTP mechanism: {imap.greeting}")
+            imap.send("a1 AUTHENTICATE OTP")
+            imap.continuation()
+            imap.send(base64.b64encode(b"\0" + user.name.encode()).decode())  # no authzid, then the authcid
+            challenge = imap.continuation()
+            response = respond(challenge)
+            imap.send(base64.b64encode(response.encode()).decode())
+            verdict = imap.line()
+            accepted = verdict.startswith("a1 OK")
+            if accepted:
+                imap.send("a2 LOGOUT")
+            return challenge, response, accepted, verdict
+        finally:
+            imap.close()
 
 
 class ImapConnection:
@@ -265,26 +304,117 @@ class ImapConnection:
         return base64.b64decode(line[1:].strip()).decode()
 
 
-def log_in(port, user, respond):
-    """AUTHENTICATE OTP as `user`; `respond` turns the server's challenge
-    into the response. The challenge, the response and the server's last
-    line, which begins with "a1 OK" when the login was accepted."""
-    imap = ImapConnection(port)
-    try:
-        if "AUTH=OTP" not in imap.greeting:
-            raise Skip(f"the server offers no OTP mechanism: {imap.greeting}")
-        imap.send("a1 AUTHENTICATE OTP")
-        imap.continuation()
-        imap.send(base64.b64encode(b"\0" + user.name.encode()).decode())  # no authzid, then the authcid
-        challenge = imap.continuation()
-        response = respond(challenge)
-        imap.send(base64.b64encode(response.encode()).decode())
-        verdict = imap.line()
-        if verdict.startswith("a1 OK"):
-            imap.send("a2 LOGOUT")
-        return challenge, response, verdict
-    finally:
-        imap.close()
+class CyrusSample:
+    """Cyrus SASL's sample server: one SASL exchange a process, in lines of
+    "S: BASE64" from the server and "C: BASE64" from the client."""
+
+    name = "Cyrus SASL's sample server"
+
+    def __init__(self, work):
+        for program in (SASL_SAMPLE_SERVER, SASLPASSWD):
+            if not os.path.exists(program):
+                raise Skip(f"no {program}: install sasl2-bin and libsasl2-modules-otp")
+        self.work = work
+        os.mkdir(work)
+        self.sasldb = os.path.join(work, "sasldb2")
+        # The plugin digests with OpenSSL, whose MD4 lives in its legacy
+        # provider, off by default.
+        openssl = os.path.join(work, "openssl.cnf")
+        with open(openssl, "w") as file:
+            file.write("openssl_conf = init\n[init]\nproviders = providers\n"
+                       "[providers]\ndefault = on\nlegacy = on\n[on]\nactivate = 1\n")
+        # The server reads one configuration for all: each user's credentials
+        # name their own digest.
+        self.environment = dict(os.environ, OPENSSL_CONF=openssl, SASL_CONF_PATH=self.configuration("md5"))
+        self.users = []
+        for digest, name, pass_phrase in USERS:
+            # The plugin makes the credentials, with the digest of the
+            # configuration it reads.
+            made = subprocess.run([SASLPASSWD, "-f", self.sasldb, "-a", "sample", "-p", "-c", name],
+                                  input=pass_phrase, capture_output=True, text=True, timeout=WAIT_SECONDS,
+                                  env=dict(self.environment, SASL_CONF_PATH=self.configuration(digest)))
+            if made.returncode != 0:
+                raise Failure(f"saslpasswd2 made no {digest} credentials ({made.returncode}): {made.stderr.strip()}")
+            self.users.append(User(name, pass_phrase))
+
+    def configuration(self, digest):
+        """The folder of a sample.conf that makes `digest` credentials."""
+        folder = os.path.join(self.work, digest)
+        if not os.path.isdir(folder):
+            os.mkdir(folder)
+            with open(os.path.join(folder, "sample.conf"), "w") as file:
+                file.write(f"pwcheck_method: auxprop\nauxprop_plugin: sasldb\nsasldb_path: {self.sasldb}\n"
+                           f"mech_list: otp\notp_mda: {digest}\n")
+        return folder
+
+    def start(self):
+        pass
+
+    def stop(self):
+        pass
+
+    def log_in(self, user, respond):
+        # stdbuf: the server writes through stdio, which would hold its
+        # lines back from a pipe.
+        process = subprocess.Popen(["stdbuf", "-oL", SASL_SAMPLE_SERVER, "-s", "sample", "-m", "OTP"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                   env=self.environment, preexec_fn=end_with_this_test)
+        lines = LineReader(process.stdout.fileno())
+        said = []
+        try:
+            def server_turn():
+                """What the server sends before it waits for the client."""
+                sent = None
+                while True:
+                    line = lines.next_line()
+                    said.append(line)
+                    if line.startswith("S:"):
+                        sent = base64.b64decode(line[2:].strip()).decode(errors="replace")
+                    if line.startswith("Waiting for client"):
+                        return sent
+                    if "Negotiation complete" in line or "failure" in line:
+                        return None
+
+            def client_turn(text):
+                process.stdin.write(b"C: " + base64.b64encode(text.encode()) + b"\n")
+                process.stdin.flush()
+
+            if "OTP" not in (server_turn() or ""):
+                raise Skip(f"{self.name} offers no OTP mechanism: {' / '.join(said)}")
+            client_turn("OTP")
+            server_turn()
+            client_turn("\0" + user.name)  # no authzid, then the authcid
+            challenge = server_turn()
+            if challenge is None:
+                raise Failure(f"{self.name} sent no challenge to {user.name}: {' / '.join(said)}")
+            response = respond(challenge)
+            client_turn(response)
+            server_turn()
+            accepted = "Negotiation complete" in said[-1]
+            return challenge, response, accepted, said[-1]
+        finally:
+            stop(process)
+
+
+class LineReader:
+    """The lines a process writes on a pipe, each within the wait."""
+
+    def __init__(self, fd):
+        self.fd = fd
+        self.pending = b""
+
+    def next_line(self):
+        deadline = time.monotonic() + WAIT_SECONDS
+        while b"\n" not in self.pending:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                raise Failure(f"the server said nothing more within {WAIT_SECONDS} s after {self.pending!r}")
+            piece = os.read(self.fd, 4096)
+            if not piece:
+                raise Failure(f"the server ended after {self.pending!r}")
+            self.pending += piece
+        line, self.pending = self.pending.split(b"\n", 1)
+        return line.decode(errors="replace")
 
 
 class Form:
@@ -305,55 +435,69 @@ class Form:
         return int(sequence) - 1, seed
 
 
+# The last login shows that the one before it moved the sequence on.
 FORMS = [
     Form("word:"),
     Form("hex:", "-x"),
+    Form("word:"),
 ]
 
 
 def log_in_with_every_form(cli, server, user):
     """The failures, each as a line."""
     failures = []
+    expected = None
     for form in FORMS:
-        challenge, response, verdict = log_in(server.port, user, lambda text: form.respond(cli, user, text))
-        what = f"{user.name}: to \"{challenge}\" {form.command} gave \"{response}\""
-        if not verdict.startswith("a1 OK"):
+        challenge, response, accepted, verdict = server.log_in(user, lambda text: form.respond(cli, user, text))
+        what = f"{server.name}, {user.name}: to \"{challenge}\" {form.command} gave \"{response}\""
+        _, sequence, seed = challenge.split()[:3]
+        if expected is not None and (int(sequence), seed) != expected:
+            failures.append(f"{what}; the challenge before it asked for sequence {expected[0]}, seed {expected[1]}")
+        if not accepted:
             failures.append(f"{what}, which the server refused: {verdict}")
-            continue
-        # The stored credentials are those of the last response; the next
-        # challenge is one step below them.
-        algorithm, sequence, seed, _ = server.credentials(user).split()
-        expected_sequence, expected_seed = form.next_sequence_and_seed(challenge)
-        if (int(sequence) - 1, seed) != (expected_sequence, expected_seed):
-            failures.append(f"{what}; the server now holds \"{algorithm} {sequence} {seed}\"")
+            return failures
+        expected = form.next_sequence_and_seed(challenge)
         print(f"{what}: logged in")
     return failures
 
 
 def run(cli):
-    if not os.path.exists(DOVECOT):
-        raise Skip(f"no Dovecot ({DOVECOT}): install dovecot-imapd and dovecot-sqlite")
-    if os.geteuid() != 0:
-        raise Skip("Dovecot starts as root, and this test does not run as root")
-
-    users = users_of(cli)
-    work = tempfile.mkdtemp(prefix="zorvan-otp-server-")
-    server = Dovecot(work, users)
+    work = tempfile.mkdtemp(prefix="zorvan-otp-servers-")
+    served = False
+    skipped = []
     try:
-        server.start()
-        failures = [failure for user in users for failure in log_in_with_every_form(cli, server, user)]
-        if failures:
-            raise Failure("\n".join(failures) + "\n--- the server's log:\n" + server.log_text())
+        for make in (lambda: Dovecot(os.path.join(work, "dovecot"), cli),
+                     lambda: CyrusSample(os.path.join(work, "cyrus"))):
+            try:
+                server = make()
+            except Skip as reason:
+                skipped.append(str(reason))
+                print(f"left out: {reason}")
+                continue
+            try:
+                server.start()
+                failures = [failure for user in server.users for failure in log_in_with_every_form(cli, server, user)]
+            except Skip as reason:
+                skipped.append(str(reason))
+                print(f"left out: {reason}")
+                continue
+            finally:
+                server.stop()
+            if failures:
+                log = server.log_text() if isinstance(server, Dovecot) else ""
+                raise Failure("\n".join(failures) + (f"\n--- the server's log:\n{log}" if log else ""))
+            served = True
     finally:
-        server.stop()
         shutil.rmtree(work, ignore_errors=True)
+    if not served:
+        raise Skip("; ".join(skipped))
 
 
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    # A stop from ctest or a person still stops the server.
+    # A stop from ctest or a person still stops the servers.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped by SIGTERM"))
     try:
         run(sys.argv[1])
