@@ -258,14 +258,8 @@ userdb static {{
         """AUTHENTICATE OTP as `user`; `respond` turns the server's challenge
         into the response. The challenge, the response, whether the server
         accepted it and what it said."""
-        imap = ImapConnection(self.port)
+        imap, challenge = self.challenge_for(user)
         try:
-            if "AUTH=OTP" not in imap.greeting:
-                raise Skip(f"{self.name} offers no OTP mechanism: {imap.greeting}")
-            imap.send("a1 AUTHENTICATE OTP")
-            imap.continuation()
-            imap.send(base64.b64encode(b"\0" + user.name.encode()).decode())  # no authzid, then the authcid
-            challenge = imap.continuation()
             response = respond(challenge)
             imap.send(base64.b64encode(response.encode()).decode())
             verdict = imap.line()
@@ -275,6 +269,31 @@ userdb static {{
             return challenge, response, accepted, verdict
         finally:
             imap.close()
+
+    def challenge_for(self, user):
+        """An IMAP connection in the middle of AUTHENTICATE OTP as `user`,
+        and the challenge the server sent.
+
+        Dovecot's auth worker aborts after each update of credentials (a
+        failed assertion, in its log) and is started again; a login in the
+        meantime is refused as a temporary failure before its challenge, so
+        it is tried again, within the wait."""
+        deadline = time.monotonic() + WAIT_SECONDS
+        while True:
+            imap = ImapConnection(self.port)
+            if "AUTH=OTP" not in imap.greeting:
+                imap.close()
+                raise Skip(f"{self.name} offers no OTP mechanism: {imap.greeting}")
+            imap.send("a1 AUTHENTICATE OTP")
+            imap.continuation()
+            imap.send(base64.b64encode(b"\0" + user.name.encode()).decode())  # no authzid, then the authcid
+            line = imap.line()
+            if line.startswith("+"):
+                return imap, base64.b64decode(line[1:].strip()).decode()
+            imap.close()
+            if "[UNAVAILABLE]" not in line or time.monotonic() > deadline:
+                raise Failure(f"{self.name} sent {user.name} no challenge: {line}")
+            time.sleep(0.05)
 
 
 class ImapConnection:
