@@ -76,7 +76,7 @@ void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
     }
     std::vector<std::string> leftovers;
     while (const dirent* entry = ::readdir(directory.get())) {
-        struct stat status {};
+        struct stat status{};
         // AT_SYMLINK_NOFOLLOW: a link of that name is no leftover, whatever
         // it points to.
         if (IsTemporaryNameOf(entry->d_name, file) &&
@@ -99,7 +99,7 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
         }
         return std::nullopt;
     }
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
@@ -123,7 +123,7 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view contents) {
     const std::string path = FileBehindLinks(linkOrPath);
-    struct stat status {};
+    struct stat status{};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists) {
         if (!S_ISREG(status.st_mode) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {

@@ -48,7 +48,7 @@ int OpenLockFile(const std::string& lockPath) {
 }  // namespace
 
 ScopedFileLock::ScopedFileLock(const std::string& lockPath) : m_fd(OpenLockFile(lockPath)) {
-    struct stat status {};
+    struct stat status{};
     if (!m_fd.valid() || ::fstat(m_fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
     }

@@ -14,7 +14,7 @@ void SetOwner(int fd, uid_t user, gid_t group) {
 }
 
 void GiveToOwnerOfDirectory(int fd, const std::string& directory) {
-    struct stat status {};
+    struct stat status{};
     if (::stat(directory.c_str(), &status) == 0 && status.st_uid != ::geteuid()) {
         SetOwner(fd, status.st_uid, status.st_gid);
     }

@@ -51,9 +51,8 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
 
         OtpKey crunched = SingleComputation(algorithm, seed, passPhrase, 0);
         std::vector<Visit> visits;
-        WalkResponseChain(crunched, algorithm, highest, count, [&](std::int32_t sequence, const OtpKey& key) {
-            visits.push_back({sequence, key});
-        });
+        WalkResponseChain(crunched, algorithm, highest, count,
+                          [&](std::int32_t sequence, const OtpKey& key) { visits.push_back({sequence, key}); });
 
         EXPECT_EQ(visits, expected);
         EXPECT_EQ(crunched, OtpKey{});

@@ -52,7 +52,7 @@ bool CoreLimitIsZero(pid_t pid) {
 // The kernel gives the files under a non-dumpable process's /proc entry to
 // root (the entry itself keeps its owner).
 bool OwnedByRoot(pid_t pid) {
-    struct stat status {};
+    struct stat status{};
     return ::stat(("/proc/" + std::to_string(pid) + "/status").c_str(), &status) == 0 && status.st_uid == 0;
 }
 

@@ -80,7 +80,7 @@ TEST(ProfilePath, FirstWriteCreatesAPrivateProfileDirectory) {
     ::umask(022);
     ASSERT_TRUE(WritePrivateProfileStringA("Defaults", "X", "-8", "zorvan.ini"));
     for (const std::string& directory : {temp / "home", configHome}) {
-        struct stat status {};
+        struct stat status{};
         ASSERT_EQ(::stat(directory.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
     }

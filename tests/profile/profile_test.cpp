@@ -53,13 +53,13 @@ struct Owner {
 void PrintTo(const Owner& owner, std::ostream* out) { *out << owner.user << ":" << owner.group; }
 
 Owner OwnerOf(const std::string& path) {
-    struct stat status {};
+    struct stat status{};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return {status.st_uid, status.st_gid};
 }
 
 mode_t ModeOf(const std::string& path) {
-    struct stat status {};
+    struct stat status{};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
 }
