@@ -69,9 +69,11 @@ release: deps-run
 		$(HARDENING)
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# Every C++ file as .clang-format lays it out, or the test fails.
+# Every C++ file as .clang-format lays it out, or the test fails. One
+# version on every release (install-deps brings it): each lays code out a
+# little differently.
 format-check: deps-test
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-22 --dry-run --Werror
 
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
 test: deps-test format-check build build-sanitize build-fuzz
