@@ -25,6 +25,7 @@
 #include "platform/qt_text.h"
 #include "platform/template_groups.h"
 #include "platform/window_system.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -491,7 +492,7 @@ private slots:
             dialog.MessageBox("Text", "Caption", MB_OK | MB_ICONINFORMATION);
             QVERIFY(box.shown);
             QCOMPARE(box.icon, QMessageBox::Information);
-            QTRY_COMPARE(dialog.m_activations, std::vector<UINT>({WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
+            WAIT_COMPARE(dialog.m_activations, std::vector<UINT>({WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));
             LeaveAndReturn(&window);
             QCOMPARE(dialog.m_activations,
                      std::vector<UINT>({WA_ACTIVE, WA_INACTIVE, WA_ACTIVE, WA_INACTIVE, WA_ACTIVE}));

@@ -27,6 +27,7 @@
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
 #include "ui/widest_response.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ private slots:
                 QCOMPARE(box.icon, QMessageBox::Warning);
                 QCOMPARE(responseEdit->text(), QString());
                 // Closing the message box gives the window back its focus.
-                QTRY_VERIFY(FocusedWithAllSelected(challengeEdit));
+                WAIT_VERIFY(FocusedWithAllSelected(challengeEdit));
                 QCOMPARE(ClipboardText(), QString::fromLatin1(ClipboardBefore));
                 QCOMPARE(StoredValue("Challenge"), QStringLiteral("(absent)"));
             }
@@ -268,7 +269,7 @@ private slots:
             QVERIFY(boxKeptTheInput);
             QCOMPARE(challengeUnderTheBox, QStringLiteral("otp-md5 0 refused"));
             // Closing the box activates the calculator, which pastes.
-            QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
+            WAIT_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
         });
     }
 
@@ -443,7 +444,7 @@ private slots:
         RunModal(dialog, [&](QDialog& window) {
             QVERIFY(window.windowIcon().isNull());  // the tests set no application icon
             window.showMinimized();
-            QTRY_VERIFY(!window.windowIcon().isNull());
+            WAIT_VERIFY(!window.windowIcon().isNull());
             QCOMPARE(window.windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
         });
     }

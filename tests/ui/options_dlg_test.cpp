@@ -22,6 +22,7 @@
 #include "profile_fixture.h"
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
+#include "wait_for.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ private slots:
             QApplication::clipboard()->setText(QStringLiteral("otp-md5 42 clipboard"));
             InOptions(window, [&](QDialog& options) {
                 window.activateWindow();
-                QTRY_COMPARE(QApplication::activeWindow(), &options);
+                WAIT_COMPARE(QApplication::activeWindow(), &options);
                 QTest::qWait(50);
                 QCOMPARE(QApplication::activeWindow(), &options);
                 QCOMPARE(challenge->text(), QStringLiteral("otp-md5 1 typed"));
@@ -207,7 +208,7 @@ private slots:
                 QVERIFY(!options.isVisible());
             });
             // Closing it activates the calculator, which pastes.
-            QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
+            WAIT_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 clipboard"));
         });
     }
 
@@ -387,7 +388,7 @@ private slots:
                 CheckBox(options, QStringLiteral("Auto &Paste Challenge"))->click();
                 Button(options, QStringLiteral("&Apply"))->click();
             });
-            QTRY_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 fresh1"));
+            WAIT_COMPARE(challenge->text(), QStringLiteral("otp-md5 42 fresh1"));
             QCOMPARE(QApplication::focusWidget(), challenge);
             QCOMPARE(challenge->selectedText(), challenge->text());
         });
@@ -409,7 +410,7 @@ private slots:
                 QVERIFY(lines[1].startsWith(QStringLiteral("by ")));
                 QCOMPARE(lines[3], QStringLiteral("Contact: " ZORVAN_CONTACT));
                 QVERIFY(options.isVisible());
-                QTRY_COMPARE(QApplication::activeWindow(), &options);
+                WAIT_COMPARE(QApplication::activeWindow(), &options);
             });
         });
     }
