@@ -138,6 +138,17 @@ void ComputeResponse(benchmark::State& state, HashAlgorithm algorithm, int seque
     }
 }
 
+// Whether a run ended without a measurement: Google Benchmark 1.8 replaced
+// the run's error flag by the reason it was skipped.
+template <typename Run>
+bool Unmeasured(const Run& run) {
+    if constexpr (requires { run.skipped; }) {
+        return run.skipped != decltype(run.skipped){};
+    } else {
+        return run.error_occurred;
+    }
+}
+
 // The console report, with the ratio of each step line to the OpenSSL
 // block line of the same digest (which runs first), and OpenSSL's time per
 // block beside its own line.
@@ -148,7 +159,7 @@ public:
     void ReportRuns(const std::vector<Run>& reports) override {
         std::vector<Run> runs = reports;
         for (Run& run : runs) {
-            if (run.error_occurred || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
+            if (Unmeasured(run) || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
                 continue;
             }
             // Names are "<kind>/<digest>"; a repeated run adds its aggregate's
