@@ -434,9 +434,15 @@ step_10_what_a_screen_reader_finds() {
 }
 
 # What a window asks the window manager for (_MOTIF_WM_HINTS: flags,
-# functions, decorations), as numbers.
-motif_functions() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ print $3 + 0 }'; }
-motif_decorations() { xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' '{ print $4 + 0 }'; }
+# functions, decorations), as numbers. xprop writes them in hex, which the
+# shell reads and not every awk does; a missing hint reads as 0.
+motif_hint() {
+    local value
+    value=$(xprop -id "$1" _MOTIF_WM_HINTS | awk -F'[=,]' -v field="$2" '{ print $field }')
+    echo $((value))
+}
+motif_functions() { motif_hint "$1" 3; }
+motif_decorations() { motif_hint "$1" 4; }
 # Whether the window manager offers the action $2 (_NET_WM_ACTION_$2) for the window $1.
 offers() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2\b"; }
 
