@@ -1,4 +1,5 @@
-// Arbitrary challenge text into ParseChallenge and ComputeResponse.
+// Arbitrary challenge text into ParseChallenge, ComputeResponse and the
+// terminal program's ParseOtpChallenge.
 //
 // Input: the challenge text; optionally a NUL, the pass phrase, a NUL and one
 // byte of options (bit 0: MD4 preferred instead of MD5; bit 1: no decrement).
@@ -8,7 +9,9 @@
 // challenge computes to six dictionary words joined by single spaces, the
 // same as its plain form "otp-mdN SEQUENCE SEED" gives; the rewritten
 // challenge parses to the same algorithm and seed and the sequence
-// number minus one; no input text is changed.
+// number minus one; the terminal program's parser agrees with the
+// calculator's but for its own two words and the seed's letter case; no
+// input text is changed.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "engine/challenge.h"
+#include "engine/otp_challenge.h"
 #include "engine/six_words.h"
 #include "fuzz/fuzz_check.h"
 
@@ -155,6 +159,29 @@ void CheckRewrite(HashAlgorithm algorithm, std::int32_t sequence, const std::str
     FUZZ_CHECK(next.seed == seed, input);
 }
 
+// The terminal program reads every challenge as the calculator does, with
+// the seed in lower case, and reads more only where the first token is one
+// of its own two words.
+void CheckTerminalReading(const char* text, bool accepted, const ChallengeFields& fields, std::string_view input) {
+    OtpChallenge challenge;
+    const bool terminalAccepted = ParseOtpChallenge(text, challenge);
+    const std::vector<std::string_view> tokens = SpaceSeparatedTokens(input.substr(0, input.find('\0')));
+    const bool ownWord =
+        !tokens.empty() && (IsAlgorithmWord(tokens[0], "otp-sha1") || IsAlgorithmWord(tokens[0], "s/key"));
+    if (ownWord)
+        return;
+    FUZZ_CHECK(terminalAccepted == accepted, input);
+    if (!accepted)
+        return;
+    FUZZ_CHECK(challenge.sequence == fields.sequence, input);
+    FUZZ_CHECK(challenge.algorithm.has_value() == (fields.algorithm != AlgorithmUnspecified), input);
+    FUZZ_CHECK(!challenge.algorithm || *challenge.algorithm == CalculatorAlgorithm(fields.algorithm), input);
+    std::string lowered = fields.seed;
+    for (char& c : lowered)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    FUZZ_CHECK(challenge.seed == lowered, input);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -179,6 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reading reading = ReadChallenge(text);
     FUZZ_CHECK(accepted == reading.accepted, input);
     FUZZ_CHECK(text == challenge.get(), input);
+    CheckTerminalReading(challenge.get(), accepted, fields, input);
 
     if (!accepted) {
         const ComputeResult result = ComputeResponse(challenge.get(), phrase.get(), preferred, decrement);
