@@ -137,7 +137,10 @@ private:
 };
 
 TEST(CliTerminal, ReadsThePassPhraseWithoutEchoAndRestoresTheTerminal) {
-    TerminalSession session({"otp-md5", "99", "test"});
+    // A named list: GCC 16 takes the temporary one's destruction here for
+    // a free of memory not from the heap (-Wfree-nonheap-object).
+    const std::vector<std::string> challengeWords = {"otp-md5", "99", "test"};
+    TerminalSession session(challengeWords);
     ASSERT_TRUE(session.WaitForOutput("Pass phrase: "));
     EXPECT_FALSE(session.EchoIsOn());
 
