@@ -5,10 +5,13 @@ Usage: otp_server_logins.py ZORVAN_CLI
 Each server that serves here gets one user per digest (MD4, MD5, SHA-1),
 and each user logs in over SASL OTP (RFC 2444): the client names itself, the
 server sends its challenge ("otp-md5 499 ke1234 ext"), and zorvan-cli's
-answer to it goes back as an RFC 2243 typed response, "word:" with the six
-words and "hex:" with the hex. Each login must be accepted, and the next
-challenge must carry the sequence number lowered by one: the server moved
-the sequence on, as a real one does.
+answer to it goes back as an RFC 2243 typed response: its six words after
+"word:" and its hex after "hex:", what it prints with -e and -e -x, and its
+re-initialisations with --init, "init-word:" to a new pass phrase, seed and
+sequence number and "init-hex:" to the defaults. Each login must be
+accepted, and the next challenge must carry the sequence number lowered by
+one, or the new sequence's: the server moved the sequence on, as a real one
+does, and the new pass phrase logs in.
 
 The servers, each from a private configuration in a temporary folder:
 - Dovecot's IMAP server, started on the loopback on a free port and stopped
@@ -448,17 +451,46 @@ class Form:
     def respond(self, cli, user, challenge):
         return self.prefix + zorvan_cli(cli, [*self.options, challenge], user.pass_phrase)
 
-    def next_sequence_and_seed(self, challenge):
-        """What the server's next challenge must carry."""
+    def accepted(self, user, challenge):
+        """What the server's next challenge must carry, the sequence number
+        and the seed, once it took the response."""
         _, sequence, seed = challenge.split()[:3]
         return int(sequence) - 1, seed
 
 
-# The last login shows that the one before it moved the sequence on.
+class InitForm(Form):
+    """A re-initialisation: the response, the new parameters and the new
+    sequence's first response, with a new pass phrase or the current one."""
+
+    def __init__(self, options, new_parameters, new_pass_phrase):
+        super().__init__("", "--init", *options)
+        self.new_sequence, self.new_seed = new_parameters
+        self.new_pass_phrase = new_pass_phrase
+
+    def respond(self, cli, user, challenge):
+        # The current pass phrase on the first line, the new one on the
+        # second; none keeps the current one.
+        pass_phrase = user.pass_phrase + ("\n" + self.new_pass_phrase if self.new_pass_phrase else "")
+        return zorvan_cli(cli, [*self.options, challenge], pass_phrase)
+
+    def accepted(self, user, challenge):
+        if self.new_pass_phrase:
+            user.pass_phrase = self.new_pass_phrase
+        return self.new_sequence - 1, self.new_seed
+
+
+# Every form of answer; each login after the first shows that the one before
+# it moved the sequence on, or re-initialised it.
 FORMS = [
     Form("word:"),
     Form("hex:", "-x"),
+    Form("", "-e"),
+    Form("", "-e", "-x"),
+    InitForm(["--new-sequence", "100", "--new-seed", "zorvan1"], (100, "zorvan1"), "a new pass phrase"),
     Form("word:"),
+    InitForm(["-x"], (499, "zorvan2"), None),  # the defaults: 499, and the seed's number raised by one
+    Form("", "-e", "-x"),
+    Form("", "-e"),
 ]
 
 
@@ -475,7 +507,7 @@ def log_in_with_every_form(cli, server, user):
         if not accepted:
             failures.append(f"{what}, which the server refused: {verdict}")
             return failures
-        expected = form.next_sequence_and_seed(challenge)
+        expected = form.accepted(user, challenge)
         print(f"{what}: logged in")
     return failures
 
