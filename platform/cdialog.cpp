@@ -67,6 +67,7 @@ int CDialog::DoModal() {
     QEventLoop modalLoop;
     QObject::connect(&window, &QDialog::finished, &modalLoop, &QEventLoop::quit);
     window.show();
+    window.AllowMaximisedSize();
     window.activateWindow();
     modalLoop.exec(QEventLoop::DialogExec);
     const int result = window.result();

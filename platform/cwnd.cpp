@@ -6,11 +6,13 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QWidget>
 
 #include "platform/password_edit.h"
+#include "platform/placement.h"
 #include "platform/qt_text.h"
 
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
@@ -33,12 +35,19 @@ BOOL CWnd::IsIconic() const { return m_pWidget->isMinimized(); }
 
 CMenu CWnd::GetSystemMenu(BOOL /*revert*/) { return CMenu(this); }
 
-void CWnd::GetWindowRect(QRect* rect) const { *rect = m_pWidget->frameGeometry(); }
+// Qt places windows in its logical pixels, which under a scale factor are
+// not the screen's: the layer's callers count in the screen's, so that a
+// stored position means the same place at any scale.
+void CWnd::GetWindowRect(QRect* rect) const {
+    *rect = ScaleOf(*m_pWidget->screen()).ToScreenPixels(m_pWidget->frameGeometry());
+}
 
 void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
-    m_pWidget->move(x, y);  // a top-level widget's position is that of its frame
+    const QScreen* screen = ScreenAtPixel(QPoint(x, y));
+    const ScreenScale scale = screen ? ScaleOf(*screen) : ScreenScale{};
+    m_pWidget->move(scale.ToLogicalPixels(QPoint(x, y)));  // a top-level widget's position is that of its frame
     if (!(flags & SWP_NOSIZE))
-        m_pWidget->resize(cx, cy);
+        m_pWidget->resize(QSize(cx, cy) / scale.scale);
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {

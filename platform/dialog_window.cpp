@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 #include "platform/cdialog.h"
 
@@ -28,6 +29,13 @@ DialogWindow::DialogWindow(CDialog& dialog, QWidget* parent) : QDialog(parent), 
 
 void DialogWindow::reject() { m_dialog.OnCommand(IDCANCEL); }
 
+void DialogWindow::AllowMaximisedSize() {
+    connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
+        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+            setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    });
+}
+
 bool DialogWindow::event(QEvent* event) {
     switch (event->type()) {
     case QEvent::ActivationChange:
@@ -45,6 +53,8 @@ bool DialogWindow::event(QEvent* event) {
         // The desktop draws a minimised window from its icon: paint it now.
         if (isMinimized())
             m_dialog.RouteEvent(WM_PAINT, nullptr);
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            setMaximumSize(minimumSize());
         return QDialog::event(event);
     case QEvent::Paint:
         m_dialog.RouteEvent(WM_ERASEBKGND, nullptr);

@@ -11,6 +11,12 @@ public:
     DialogWindow(CDialog& dialog, QWidget* parent);
 
     void reject() override;  // Escape and the close box: IDCANCEL
+    // A window of fixed size may still be maximised: Qt's own title bar on
+    // Wayland offers a maximise button on every window, and a compositor
+    // wants a maximised window at the size it gives, or ends the connection
+    // and with it the program. So the window takes any size while it is
+    // maximised, and its own again when it is not. Once it has been shown.
+    void AllowMaximisedSize();
     bool DefaultEvent(QEvent* event) { return QDialog::event(event); }
 
 protected:

@@ -5,29 +5,49 @@
 
 namespace {
 
-// Whether a window of `size` at `topLeft` shares a pixel with `screen`. The
-// edges are reckoned in 64 bits: a stored point may be any int, and the
-// window's far edge then lies beyond the int range, where a QRect wraps.
-bool LiesPartlyOn(const QRect& screen, QPoint topLeft, QSize size) {
+// Whether the top row of a window of `size` at `topLeft` shares a pixel with
+// `area`. The edges are reckoned in 64 bits: a stored point may be any int,
+// and the window's far edge then lies beyond the int range, where a QRect
+// wraps.
+bool TitleBarLiesOn(const QRect& area, QPoint topLeft, QSize size) {
     const long long left = topLeft.x(), top = topLeft.y();
-    return left < static_cast<long long>(screen.x()) + screen.width() && screen.x() < left + size.width() &&
-           top < static_cast<long long>(screen.y()) + screen.height() && screen.y() < top + size.height();
+    return left < static_cast<long long>(area.x()) + area.width() && area.x() < left + size.width() &&
+           area.y() <= top && top < static_cast<long long>(area.y()) + area.height();
 }
 
 }  // namespace
 
-QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& screens, QRect primaryScreen) {
-    for (const QRect& screen : screens) {
-        if (LiesPartlyOn(screen, stored, size))
+QPoint ScreenScale::ToScreenPixels(QPoint logical) const { return (logical - origin) * scale + origin; }
+
+QPoint ScreenScale::ToLogicalPixels(QPoint pixels) const { return (pixels - origin) / scale + origin; }
+
+QRect ScreenScale::ToScreenPixels(const QRect& logical) const {
+    return {ToScreenPixels(logical.topLeft()), logical.size() * scale};
+}
+
+ScreenScale ScaleOf(const QScreen& screen) { return {screen.geometry().topLeft(), screen.devicePixelRatio()}; }
+
+QScreen* ScreenAtPixel(QPoint point) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (ScaleOf(*screen).ToScreenPixels(screen->geometry()).contains(point))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& availableAreas, QRect primaryScreen) {
+    for (const QRect& area : availableAreas) {
+        if (TitleBarLiesOn(area, stored, size))
             return stored;
     }
     return primaryScreen.topLeft() + QPoint(20, 20);
 }
 
 QPoint ReachableWindowPosition(QPoint stored, QSize size) {
-    QList<QRect> screens;
+    QList<QRect> availableAreas;
     for (const QScreen* screen : QGuiApplication::screens())
-        screens.append(screen->geometry());
+        availableAreas.append(ScaleOf(*screen).ToScreenPixels(screen->availableGeometry()));
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return ReachableWindowPosition(stored, size, screens, primary ? primary->geometry() : QRect());
+    return ReachableWindowPosition(stored, size, availableAreas,
+                                   primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect());
 }

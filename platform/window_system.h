@@ -2,12 +2,25 @@
 
 #include <string>
 
-// The Qt platform Zorvan asks for: on a Wayland desktop a window cannot
-// place itself, so there it runs through XWayland ("xcb") when an X display
-// is at hand. Empty means Qt's own choice; a platform the user has chosen
-// (QT_QPA_PLATFORM) always stands.
-std::string ChooseQtPlatform(const char* qtPlatform, const char* sessionType, const char* waylandDisplay,
-                             const char* x11Display);
+// The Qt platforms Zorvan asks for, in the order Qt tries them: the X
+// display first, as a window placed through X (XWayland on a Wayland
+// desktop) opens where it was left, then the Wayland display, so that an X
+// display that no longer answers does not stop the start ("xcb;wayland").
+// Empty when no display is named, or when the user has chosen a platform
+// (QT_QPA_PLATFORM), whose choice always stands.
+std::string ChooseQtPlatform(const char* qtPlatform, const char* waylandDisplay, const char* x11Display);
 
-// Sets QT_QPA_PLATFORM from the environment as ChooseQtPlatform decides.
-void ChooseQtPlatformFromEnvironment();
+// Whether a window can be asked for at all: a display is named, or the user
+// has chosen a platform (which may need none, as Qt's offscreen one).
+bool DisplayNamed(const char* qtPlatform, const char* waylandDisplay, const char* x11Display);
+
+// Sets QT_QPA_PLATFORM from the environment as ChooseQtPlatform decides;
+// false, with nothing set, when no display is named.
+bool ChooseQtPlatformFromEnvironment();
+
+// Whether the window system tells a window where it is. A Wayland client is
+// never told, and a position Qt reports there means nothing.
+bool PlatformKnowsWindowPositions(const std::string& platformName);
+
+// The same for the platform Qt runs on.
+bool WindowPositionsKnown();

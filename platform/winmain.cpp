@@ -4,6 +4,7 @@
 #include <QDir>
 
 #include <climits>
+#include <cstdio>
 
 #include "base/process_hardening.h"
 #include "platform/cwinapp.h"
@@ -28,7 +29,11 @@ HICON ApplicationIcon() {
 
 int main(int argc, char* argv[]) {
     zorvan::HardenProcess();
-    ChooseQtPlatformFromEnvironment();
+    if (!ChooseQtPlatformFromEnvironment()) {
+        // Qt would end the run with an abort and a list of its plugins.
+        std::fputs("zorvan: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset).\n", stderr);
+        return 1;
+    }
     // Zorvan reads no command line: Qt gets the program's name alone, so no
     // argument sets a window's caption, style or platform. Qt's environment
     // variables still act as Qt documents them.

@@ -9,6 +9,7 @@
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
 #include "platform/placement.h"
+#include "platform/window_system.h"
 #include "settings/settings_keys.h"
 #include "ui/dialog_templates.h"
 #include "ui/options_dlg.h"
@@ -128,6 +129,10 @@ void CCalculatorDlg::OnOptions() {
 
 void CCalculatorDlg::OnDestroy() {
     Default();
+    // A Wayland window is never told where it is: the stored position stays
+    // for the next start where it is known.
+    if (!WindowPositionsKnown())
+        return;
     QRect frame;
     GetWindowRect(&frame);
     AfxGetApp()->WriteProfileInt(settings::Section, settings::X.name, frame.left());

@@ -103,10 +103,18 @@ private slots:
         QTest::addColumn<QPoint>("stored");
         QTest::addColumn<QPoint>("opened");
         QTest::newRow("on the primary screen") << QPoint(300, 200) << QPoint(300, 200);
-        QTest::newRow("-8, just off the left edge") << QPoint(-8, -8) << QPoint(-8, -8);
+        QTest::newRow("the title bar on the top row") << QPoint(100, 0) << QPoint(100, 0);
+        QTest::newRow("-8, just off the left edge") << QPoint(-8, 0) << QPoint(-8, 0);
         QTest::newRow("on the second screen") << QPoint(-900, 500) << QPoint(-900, 500);
         QTest::newRow("one pixel still on a screen") << QPoint(-1223, 100) << QPoint(-1223, 100);
+        QTest::newRow("one pixel of the title bar on the right") << QPoint(1279, 100) << QPoint(1279, 100);
         QTest::newRow("wholly left of every screen") << QPoint(-1224, 100) << QPoint(20, 20);
+        QTest::newRow("the title bar right of every screen") << QPoint(1280, 100) << QPoint(20, 20);
+        // The body on the screen, the title bar out of reach.
+        QTest::newRow("the title bar above the screen") << QPoint(300, -1) << QPoint(20, 20);
+        QTest::newRow("where a Wayland run stored it") << QPoint(-3, -30) << QPoint(20, 20);
+        QTest::newRow("the title bar under the panel") << QPoint(300, 770) << QPoint(20, 20);
+        QTest::newRow("below the shorter screen") << QPoint(-900, 770) << QPoint(20, 20);
         QTest::newRow("below every screen") << QPoint(100, 800) << QPoint(20, 20);
         QTest::newRow("a monitor since removed") << QPoint(5000, 5000) << QPoint(20, 20);
         // A hand-edited file may hold any int; at the ends of the range a
@@ -118,10 +126,11 @@ private slots:
     void reachableWindowPosition() {
         QFETCH(QPoint, stored);
         QFETCH(QPoint, opened);
-        // A primary screen and a second one to its left.
+        // A primary screen with a panel along its bottom, and a second,
+        // shorter screen to its left.
         const QRect primary(0, 0, 1280, 800);
-        const QList<QRect> screens = {QRect(-1024, 0, 1024, 768), primary};
-        QCOMPARE(ReachableWindowPosition(stored, QSize(200, 120), screens, primary), opened);
+        const QList<QRect> availableAreas = {QRect(-1024, 0, 1024, 768), QRect(0, 0, 1280, 770)};
+        QCOMPARE(ReachableWindowPosition(stored, QSize(200, 120), availableAreas, primary), opened);
     }
 
     void defaultPositionIsOnThePrimaryScreen() {
@@ -130,30 +139,71 @@ private slots:
                  QPoint(1940, 20));
     }
 
+    // Qt's logical pixels and the screen's, from the screen's top-left
+    // corner; a round trip ends where it began.
+    void screenPixels_data() {
+        QTest::addColumn<QPoint>("origin");
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<QPoint>("logical");
+        QTest::addColumn<QPoint>("pixels");
+        QTest::newRow("no scale") << QPoint(0, 0) << 1.0 << QPoint(-3, 20) << QPoint(-3, 20);
+        QTest::newRow("twice") << QPoint(0, 0) << 2.0 << QPoint(10, 10) << QPoint(20, 20);
+        QTest::newRow("one and a half, rounded") << QPoint(0, 0) << 1.5 << QPoint(13, 7) << QPoint(20, 11);
+        QTest::newRow("a screen to the right") << QPoint(1920, 0) << 2.0 << QPoint(1930, 40) << QPoint(1940, 80);
+        QTest::newRow("a screen to the left") << QPoint(-2048, 0) << 2.0 << QPoint(-1024, 0) << QPoint(0, 0);
+    }
+
+    void screenPixels() {
+        QFETCH(QPoint, origin);
+        QFETCH(qreal, scale);
+        QFETCH(QPoint, logical);
+        QFETCH(QPoint, pixels);
+        const ScreenScale screen{origin, scale};
+        QCOMPARE(screen.ToScreenPixels(logical), pixels);
+        QCOMPARE(screen.ToLogicalPixels(pixels), logical);
+        QCOMPARE(screen.ToScreenPixels(QRect(logical, QSize(100, 40))), QRect(pixels, QSize(100, 40) * scale));
+    }
+
     void chooseQtPlatform_data() {
         QTest::addColumn<QString>("qtPlatform");
-        QTest::addColumn<QString>("sessionType");
         QTest::addColumn<QString>("waylandDisplay");
         QTest::addColumn<QString>("x11Display");
         QTest::addColumn<QString>("chosen");
+        QTest::addColumn<bool>("displayNamed");
         // clang-format off
-        QTest::newRow("X11 desktop") << "" << "x11" << "" << ":0" << "";
-        QTest::newRow("Wayland with XWayland") << "" << "wayland" << "wayland-0" << ":0" << "xcb";
-        QTest::newRow("Wayland display alone") << "" << "" << "wayland-0" << ":1" << "xcb";
-        QTest::newRow("Wayland without XWayland") << "" << "wayland" << "wayland-0" << "" << "";
-        QTest::newRow("the user's choice stands") << "wayland" << "wayland" << "wayland-0" << ":0" << "";
+        QTest::newRow("X11 desktop") << "" << "" << ":0" << "xcb" << true;
+        QTest::newRow("Wayland with XWayland: X first") << "" << "wayland-0" << ":0" << "xcb;wayland" << true;
+        QTest::newRow("Wayland without XWayland") << "" << "wayland-0" << "" << "wayland" << true;
+        QTest::newRow("no display") << "" << "" << "" << "" << false;
+        QTest::newRow("the user's choice stands") << "wayland" << "wayland-0" << ":0" << "" << true;
+        QTest::newRow("the user's choice needs no display") << "offscreen" << "" << "" << "" << true;
         // clang-format on
     }
 
     void chooseQtPlatform() {
         QFETCH(QString, qtPlatform);
-        QFETCH(QString, sessionType);
         QFETCH(QString, waylandDisplay);
         QFETCH(QString, x11Display);
         QFETCH(QString, chosen);
-        const QByteArray values[] = {qtPlatform.toLatin1(), sessionType.toLatin1(), waylandDisplay.toLatin1(),
-                                     x11Display.toLatin1()};
-        QCOMPARE(QString::fromStdString(ChooseQtPlatform(values[0], values[1], values[2], values[3])), chosen);
+        QFETCH(bool, displayNamed);
+        const QByteArray values[] = {qtPlatform.toLatin1(), waylandDisplay.toLatin1(), x11Display.toLatin1()};
+        QCOMPARE(QString::fromStdString(ChooseQtPlatform(values[0], values[1], values[2])), chosen);
+        QCOMPARE(DisplayNamed(values[0], values[1], values[2]), displayNamed);
+    }
+
+    void platformKnowsWindowPositions_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("known");
+        QTest::newRow("X11") << "xcb" << true;
+        QTest::newRow("Wayland") << "wayland" << false;
+        QTest::newRow("Wayland over EGL") << "wayland-egl" << false;
+        QTest::newRow("offscreen") << "offscreen" << true;
+    }
+
+    void platformKnowsWindowPositions() {
+        QFETCH(QString, platform);
+        QFETCH(bool, known);
+        QCOMPARE(PlatformKnowsWindowPositions(platform.toStdString()), known);
     }
 
     void dialogUnitsRoundLikeMulDiv() {
