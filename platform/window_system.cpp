@@ -33,6 +33,6 @@ bool ChooseQtPlatformFromEnvironment() {
     return true;
 }
 
-bool PlatformKnowsWindowPositions(const std::string& platformName) { return !platformName.starts_with("wayland"); }
+bool IsWaylandPlatform(const std::string& platformName) { return platformName.starts_with("wayland"); }
 
-bool WindowPositionsKnown() { return PlatformKnowsWindowPositions(QGuiApplication::platformName().toStdString()); }
+bool RunsOnWayland() { return IsWaylandPlatform(QGuiApplication::platformName().toStdString()); }

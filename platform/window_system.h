@@ -18,9 +18,9 @@ bool DisplayNamed(const char* qtPlatform, const char* waylandDisplay, const char
 // false, with nothing set, when no display is named.
 bool ChooseQtPlatformFromEnvironment();
 
-// Whether the window system tells a window where it is. A Wayland client is
-// never told, and a position Qt reports there means nothing.
-bool PlatformKnowsWindowPositions(const std::string& platformName);
+// Whether Qt's platform of this name is Wayland's ("wayland", "wayland-egl").
+bool IsWaylandPlatform(const std::string& platformName);
 
-// The same for the platform Qt runs on.
-bool WindowPositionsKnown();
+// Whether Qt runs on Wayland, where a window is never told where it is and
+// a position Qt reports means nothing.
+bool RunsOnWayland();

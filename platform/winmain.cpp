@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/process_hardening.h"
 #include "platform/cwinapp.h"
@@ -46,5 +47,12 @@ int main(int argc, char* argv[]) {
     // The application runs its window inside InitInstance and returns FALSE
     // when it closes: the run is over either way.
     AfxGetApp()->InitInstance();
+    // Qt 6.4's Wayland connection can hang while Qt takes it down (its two
+    // event threads wait on each other), leaving a process without a window.
+    // Everything the run keeps is on disk by now, and a Wayland compositor
+    // hands no clipboard on at exit: the run ends here, without the teardown
+    // (the application object still goes, and wipes what it holds).
+    if (RunsOnWayland())
+        std::exit(0);
     return 0;
 }

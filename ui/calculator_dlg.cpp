@@ -131,7 +131,7 @@ void CCalculatorDlg::OnDestroy() {
     Default();
     // A Wayland window is never told where it is: the stored position stays
     // for the next start where it is known.
-    if (!WindowPositionsKnown())
+    if (RunsOnWayland())
         return;
     QRect frame;
     GetWindowRect(&frame);

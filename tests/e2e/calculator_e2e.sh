@@ -13,7 +13,6 @@ set -euo pipefail
 
 build_dir=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-step_timeout=${ZORVAN_E2E_TIMEOUT:-10}
 
 # RFC 2289 Appendix C vectors. Zorvan keeps the seed's letter case, so the
 # seeds are written in lower case, as the RFC's generators turn them.
@@ -26,60 +25,11 @@ md4_pass_phrase="AbCdEfGhIjK"
 md4_response="chew grim wu hang buck said"
 readme_challenge="otp-md5 499 ke1234"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zorvan-e2e.XXXXXX")
-prefix=$work/prefix
-profile=$work/config/zorvan.ini
-started_pids=()
-zorvan_pid=""
+# shellcheck source=e2e_common.sh
+. "$here/e2e_common.sh"
 window=""
 active=""
 selected=""
-step="setting up"
-
-cleanup() {
-    local i pid
-    for ((i = ${#started_pids[@]} - 1; i >= 0; i--)); do
-        pid=${started_pids[i]}
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' HUP INT TERM
-
-fail() {
-    echo "FAIL: step $step: $*" >&2
-    if [ -n "${DISPLAY:-}" ] && import -window root "$build_dir/e2e-failure.png" 2>/dev/null; then
-        echo "The screen at the failure: $build_dir/e2e-failure.png" >&2
-    fi
-    if [ -s "$work/zorvan.log" ]; then
-        echo "--- zorvan's output:" >&2
-        cat "$work/zorvan.log" >&2
-    fi
-    exit 1
-}
-
-# Runs the command every tenth of a second until it succeeds; fails the step
-# with the given description after the step timeout.
-wait_until() {
-    local what=$1
-    shift
-    local tries=$((step_timeout * 10))
-    until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting until $what"
-        sleep 0.1
-    done
-}
-
-start() {
-    "$@" &
-    started_pids+=("$!")
-}
-
-is_running() { kill -0 "$1" 2>/dev/null; }
-file_is_not_empty() { [ -s "$1" ]; }
 
 # --- the clipboard -----------------------------------------------------------
 
@@ -106,29 +56,6 @@ read_selected_text() {
 clipboard_differs_from() {
     local text
     text=$(clipboard) && [ "$text" != "$1" ]
-}
-
-# --- the profile file --------------------------------------------------------
-
-profile_value() {
-    awk -F= -v key="$1" '
-        /^\[/ { in_defaults = ($0 == "[Defaults]") }
-        in_defaults && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$profile"
-}
-
-profile_value_is() { [ -f "$profile" ] && [ "$(profile_value "$1")" = "$2" ]; }
-
-# Sets a key in section "Defaults", adding it when it is missing.
-set_profile_value() {
-    awk -v key="$1" -v value="$2" '
-        /^\[/ {
-            if (in_defaults && !done) { print key "=" value; done = 1 }
-            in_defaults = ($0 == "[Defaults]")
-        }
-        in_defaults && index($0, key "=") == 1 { $0 = key "=" value; done = 1 }
-        { print }
-        END { if (!done) print key "=" value }' "$profile" >"$profile.new"
-    mv "$profile.new" "$profile"
 }
 
 # --- windows -----------------------------------------------------------------
@@ -161,8 +88,6 @@ wait_for_active_window() {
     done
     active=$id
 }
-
-zorvan_has_ended() { ! is_running "$zorvan_pid"; }
 
 # A window's outer frame on the screen: "left top right bottom" (exclusive).
 frame_of() {
@@ -206,13 +131,6 @@ start_zorvan() {
     window=$active
 }
 
-wait_for_zorvan_to_end() {
-    wait_until "zorvan has ended" zorvan_has_ended
-    local status=0
-    wait "$zorvan_pid" || status=$?
-    [ "$status" -eq 0 ] || fail "zorvan ended with exit status $status"
-}
-
 type_text() { xdotool type --delay 15 -- "$1"; }
 
 compute() {
@@ -233,28 +151,14 @@ close_options() {
 
 # --- the test steps ----------------------------------------------------------
 
-install_into_temporary_prefix() {
-    step="install"
-    cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
-        fail "cmake --install failed: $(cat "$work/install.log")"
-    [ -x "$prefix/bin/zorvan" ] || fail "no $prefix/bin/zorvan after installing"
-}
-
 start_desktop() {
     step="start the X server, the session bus and the window manager"
-    export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
-    export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    unset WAYLAND_DISPLAY QT_QPA_PLATFORM SESSION_MANAGER
+    make_private_home
     # Qt offers its windows to the accessibility bus, which the session bus
     # starts on demand.
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
-    start Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log"
-    wait_until "Xvfb tells its display number" file_is_not_empty "$work/display"
-    DISPLAY=":$(cat "$work/display")"
-    export DISPLAY
+    start_x_server
 
     start dbus-daemon --session --nofork --nosyslog --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1
     wait_until "the session bus tells its address" file_is_not_empty "$work/bus"

@@ -191,19 +191,19 @@ private slots:
         QCOMPARE(DisplayNamed(values[0], values[1], values[2]), displayNamed);
     }
 
-    void platformKnowsWindowPositions_data() {
+    void isWaylandPlatform_data() {
         QTest::addColumn<QString>("platform");
-        QTest::addColumn<bool>("known");
-        QTest::newRow("X11") << "xcb" << true;
-        QTest::newRow("Wayland") << "wayland" << false;
-        QTest::newRow("Wayland over EGL") << "wayland-egl" << false;
-        QTest::newRow("offscreen") << "offscreen" << true;
+        QTest::addColumn<bool>("wayland");
+        QTest::newRow("X11") << "xcb" << false;
+        QTest::newRow("Wayland") << "wayland" << true;
+        QTest::newRow("Wayland over EGL") << "wayland-egl" << true;
+        QTest::newRow("offscreen") << "offscreen" << false;
     }
 
-    void platformKnowsWindowPositions() {
+    void isWaylandPlatform() {
         QFETCH(QString, platform);
-        QFETCH(bool, known);
-        QCOMPARE(PlatformKnowsWindowPositions(platform.toStdString()), known);
+        QFETCH(bool, wayland);
+        QCOMPARE(IsWaylandPlatform(platform.toStdString()), wayland);
     }
 
     void dialogUnitsRoundLikeMulDiv() {
