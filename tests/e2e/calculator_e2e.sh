@@ -381,6 +381,34 @@ step_11_window_buttons() {
     wait_for_zorvan_to_end
 }
 
+# X and Y are the screen's pixels at any scale of Qt's, so the window opens
+# where it was left whatever the scale; a position with the title bar above
+# the screen, out of reach, opens at 20, 20.
+step_12_positions_in_screen_pixels() {
+    step="12 (positions in the screen's pixels, at any scale)"
+    local scale frame
+    for scale in 2 1.5; do
+        set_profile_value X 150
+        set_profile_value Y 90
+        QT_SCALE_FACTOR=$scale start_zorvan
+        read -r -a frame < <(frame_of "$window")
+        [ "${frame[0]} ${frame[1]}" = "150 90" ] ||
+            fail "at scale $scale the window opens at ${frame[0]}, ${frame[1]}, not 150, 90"
+        xdotool key Escape
+        wait_for_zorvan_to_end
+        profile_value_is X 150 && profile_value_is Y 90 ||
+            fail "at scale $scale the position stored is $(profile_value X), $(profile_value Y), not 150, 90"
+    done
+    set_profile_value X 300
+    set_profile_value Y -10
+    start_zorvan
+    read -r -a frame < <(frame_of "$window")
+    [ "${frame[0]} ${frame[1]}" = "20 20" ] ||
+        fail "with its title bar stored above the screen the window opens at ${frame[0]}, ${frame[1]}, not 20, 20"
+    xdotool key Escape
+    wait_for_zorvan_to_end
+}
+
 install_into_temporary_prefix
 start_desktop
 step_1_auto_paste_on_start
@@ -394,4 +422,5 @@ step_8_modal_windows_keep_the_input
 step_9_no_command_line
 step_10_what_a_screen_reader_finds
 step_11_window_buttons
+step_12_positions_in_screen_pixels
 echo "calculator end-to-end: all steps passed"

@@ -74,6 +74,7 @@ for listed in "$build_dir"/package-contents/*; do
         [[ "$depends" == *libqt6widgets6* ]] || fail "zorvan: Depends lacks libqt6widgets6: $depends"
         field=$(dpkg-deb --field "$deb" Recommends)
         [[ "$field" == *zorvan-cli* ]] || fail "zorvan does not recommend zorvan-cli: Recommends: $field"
+        [[ "$field" == *qt6-wayland* ]] || fail "zorvan does not recommend qt6-wayland: Recommends: $field"
         ;;
     esac
     echo "$(basename "$deb"): checked"
