@@ -71,9 +71,13 @@ release: deps-run
 
 # Every C++ file as .clang-format lays it out, or the test fails. One
 # version on every release (install-deps brings it): each lays code out a
-# little differently.
+# little differently. And no include climbs a folder ("../"): a quoted include
+# resolves beside its file first, so one would reach past the layers the
+# build otherwise holds every include to.
 format-check: deps-test
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-22 --dry-run --Werror
+	@! git grep -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*\.\./' -- '*.cpp' '*.h' || \
+		{ echo 'format-check: the includes above climb a folder; name the header by its layer (layer/file.h)' >&2; false; }
 
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
 test: deps-test format-check build build-sanitize build-fuzz
