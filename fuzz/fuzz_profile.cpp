@@ -6,12 +6,16 @@
 // read below), and the value (the rest). The last NUL of the input is the one
 // that counts, so the file may hold NUL bytes too.
 //
-// Checked for every input: the write either fails (only a name or value with
-// a line end may) and leaves the file byte for byte as it was, or succeeds;
-// then the written value reads back, every other key reads as before, and
-// the file differs from the old one only by the written key's line (replaced
-// or added, with its section header when that was missing) and blank lines,
-// so nothing is lost or damaged.
+// Checked for every input: a file with NUL bytes that is not UTF-16 (after
+// its byte order mark, of whole code units) holds no key and is never
+// written. Otherwise the write either fails (only a name or value with a
+// line end may, or one that is no UTF-8 for a file in UTF-16) and leaves
+// the file byte for byte as it was, or succeeds; then the written value
+// reads back, every other key reads as before, the file keeps its form
+// (UTF-16, a UTF-8 byte order mark), and its text differs from the old one
+// only by the written key's line (replaced or added, with its section
+// header when that was missing) and blank lines, so nothing is lost or
+// damaged.
 
 #include <cerrno>
 #include <cstddef>
@@ -136,6 +140,74 @@ std::optional<std::string_view> ValueIn(const std::vector<Section>& sections, st
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// The file's bytes as text, read a second way: after "FF FE", UTF-16LE
+// units, pairs of surrogates joined, each code point in UTF-8's 1 to 4
+// bytes (an unpaired surrogate in 3); else the bytes themselves, after a
+// UTF-8 byte order mark if there is one. Nothing for an odd number of
+// UTF-16 bytes, or a NUL in 8-bit text.
+enum class Form { Plain, Utf8Marked, Utf16 };
+
+struct FileText {
+    Form form;
+    std::string text;
+};
+
+std::optional<FileText> TextOf(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        if (bytes.size() % 2 != 0)
+            return std::nullopt;
+        std::u32string points;
+        for (std::size_t i = 2; i < bytes.size(); i += 2) {
+            const char32_t unit = char32_t{static_cast<unsigned char>(bytes[i])} |
+                                  char32_t{static_cast<unsigned char>(bytes[i + 1])} << 8;
+            if (!points.empty() && unit >= 0xDC00 && unit <= 0xDFFF && points.back() >= 0xD800 &&
+                points.back() <= 0xDBFF)
+                points.back() = 0x10000 + ((points.back() - 0xD800) << 10) + (unit - 0xDC00);
+            else
+                points.push_back(unit);
+        }
+        std::string text;
+        for (const char32_t point : points) {
+            const int extra = point < 0x80 ? 0 : point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
+            constexpr unsigned char Lead[] = {0x00, 0xC0, 0xE0, 0xF0};
+            text.push_back(static_cast<char>(Lead[extra] | (point >> (6 * extra))));
+            for (int k = extra - 1; k >= 0; --k)
+                text.push_back(static_cast<char>(0x80 | ((point >> (6 * k)) & 0x3F)));
+        }
+        return FileText{Form::Utf16, text};
+    }
+    if (bytes.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return FileText{Form::Utf8Marked, std::string(bytes.substr(3))};
+    return FileText{Form::Plain, std::string(bytes)};
+}
+
+// UTF-8 by the table of well-formed byte sequences, surrogates allowed.
+bool IsUtf8(std::string_view text) {
+    const auto in = [](unsigned byte, unsigned low, unsigned high) { return byte >= low && byte <= high; };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto at = [&](std::size_t k) {
+            return i + k < text.size() ? unsigned{static_cast<unsigned char>(text[i + k])} : 0u;
+        };
+        const unsigned lead = at(0);
+        std::size_t length = 0;
+        if (lead < 0x80)
+            length = 1;
+        else if (in(lead, 0xC2, 0xDF) && in(at(1), 0x80, 0xBF))
+            length = 2;
+        else if (in(lead, 0xE0, 0xEF) && in(at(1), lead == 0xE0 ? 0xA0 : 0x80, 0xBF) && in(at(2), 0x80, 0xBF))
+            length = 3;
+        else if (in(lead, 0xF0, 0xF4) && in(at(1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+                 in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF))
+            length = 4;
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -281,8 +353,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         separator == std::string_view::npos ? std::string_view() : input.substr(separator + 1);
     const std::string& path = ProfilePath();
     WriteFile(path, contents);
+    const std::optional<FileText> text = TextOf(contents);
 
-    const std::vector<Section> sections = Sections(contents);
+    const std::vector<Section> sections = text ? Sections(text->text) : std::vector<Section>();
     std::vector<Name> names = NamesToRead(sections);
     if (names.size() > 64)
         names.resize(64);  // enough to see damage, few enough to stay fast
@@ -297,24 +370,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::size_t fullSize = size + 64;  // more than any value or default can take
     std::vector<Reads> before;
-    for (const Name& name : names)
+    for (const Name& name : names) {
         before.push_back(ReadKey(path, name.section, name.key, fullSize, input));
+        if (!text)
+            FUZZ_CHECK(before.back() == (Reads{Missing, Missing, MissingInt}), input);
+    }
     FUZZ_CHECK(FileContents(path) == contents, input);
 
     const bool ok =
         WritePrivateProfileStringA(written.section.c_str(), written.key.c_str(), value.c_str(), path.c_str());
     const std::string after = FileContents(path);
     if (!ok) {
-        // Only a text with a line end cannot be one key line; every other
-        // write must work.
-        FUZZ_CHECK(HasLineEnd(written.section) || HasLineEnd(written.key) || HasLineEnd(value), input);
+        // Only a file that holds no text, or a text with a line end, which
+        // cannot be one key line, or one with no UTF-16 form for a file in
+        // UTF-16; every other write must work.
+        FUZZ_CHECK(!text || HasLineEnd(written.section) || HasLineEnd(written.key) || HasLineEnd(value) ||
+                       (text->form == Form::Utf16 && !IsUtf8(written.section + written.key + value)),
+                   input);
         FUZZ_CHECK(after == contents, input);
         return 0;
     }
+    FUZZ_CHECK(text, input);
+    const std::optional<FileText> afterText = TextOf(after);
+    FUZZ_CHECK(afterText && afterText->form == text->form, input);
 
     const std::string_view expected = Trimmed(value);
-    CheckOnlyTheKeyLineChanged(contents, after, written, expected, input);
-    FUZZ_CHECK(ValueIn(Sections(after), written.section, written.key) == expected, input);
+    CheckOnlyTheKeyLineChanged(text->text, afterText->text, written, expected, input);
+    FUZZ_CHECK(ValueIn(Sections(afterText->text), written.section, written.key) == expected, input);
 
     for (std::size_t i = 0; i < names.size(); ++i) {
         const Reads now = ReadKey(path, names[i].section, names[i].key, fullSize, input);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -41,17 +42,81 @@ void SyncDirectory(const std::string& directory) {
     }
 }
 
-// The file a path names, through any symbolic links, so that replacing it
-// keeps a link (to a dotfiles repository, say) in place. A dangling link
-// names itself.
-std::string FileBehindLinks(const std::string& path) {
-    char* const resolved = ::realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
-        return path;
+// The file a path names, through the symbolic links on its way. A link is
+// followed only where whoever owns it could have written what it leads to
+// anyway: the link and its target have one owner, or the link is root's,
+// as the kernel's protected_symlinks rule has it for sticky directories.
+// So a user's link into their own dotfiles is followed, and one to a file
+// of root's makes root write nothing when it runs with that user's HOME.
+// Nothing when a link may not be followed or the way cannot be walked (a
+// loop, a part missing or out of reach). A missing file, or a link to
+// nowhere at the end of the way, names itself.
+std::optional<std::string> FileBehindTrustedLinks(const std::string& path) {
+    constexpr int kMostLinks = 40;  // the kernel's own limit
+    std::vector<std::string> rest;  // the parts still to walk, the next last
+    const auto pushParts = [&rest](std::string_view text) {
+        std::vector<std::string> parts;
+        for (std::size_t start = 0; start <= text.size();) {
+            const std::size_t end = std::min(text.find('/', start), text.size());
+            if (end > start && text.substr(start, end - start) != ".") {
+                parts.emplace_back(text.substr(start, end - start));
+            }
+            start = end + 1;
+        }
+        rest.insert(rest.end(), parts.rbegin(), parts.rend());
+    };
+    std::string walked = "/";  // free of links
+    if (path.empty() || path.front() != '/') {
+        char* const cwd = ::getcwd(nullptr, 0);
+        if (cwd == nullptr) {
+            return std::nullopt;
+        }
+        walked = cwd;
+        std::free(cwd);
     }
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+    pushParts(path);
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (part == "..") {
+            walked = DirectoryOf(walked);
+            continue;
+        }
+        const std::string next = (walked == "/" ? walked : walked + "/") + part;
+        struct stat link{};
+        if (::lstat(next.c_str(), &link) != 0) {
+            if (errno == ENOENT && rest.empty()) {
+                return next;
+            }
+            return std::nullopt;
+        }
+        if (!S_ISLNK(link.st_mode)) {
+            walked = next;
+            continue;
+        }
+        struct stat target{};
+        if (::stat(next.c_str(), &target) != 0) {
+            if (errno == ENOENT && rest.empty()) {
+                return next;
+            }
+            return std::nullopt;
+        }
+        if (++links > kMostLinks || (link.st_uid != 0 && link.st_uid != target.st_uid)) {
+            return std::nullopt;
+        }
+        std::string text(static_cast<std::size_t>(link.st_size) + 1, '\0');
+        const ssize_t length = ::readlink(next.c_str(), text.data(), text.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+            return std::nullopt;  // changed meanwhile
+        }
+        text.resize(static_cast<std::size_t>(length));
+        if (text.front() == '/') {
+            walked = "/";
+        }
+        pushParts(text);
+    }
+    return walked;
 }
 
 // The name mkostemp gives a temporary file of `file`: the name, a dot and
@@ -68,9 +133,18 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
 }  // namespace
 
 void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
-    const std::string path = FileBehindLinks(linkOrPath);
-    const std::string file = path.substr(path.rfind('/') + 1);
-    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(DirectoryOf(path).c_str()), ::closedir);
+    const std::optional<std::string> path = FileBehindTrustedLinks(linkOrPath);
+    if (!path) {
+        return;
+    }
+    // A write's temporary file has the owner the file has, or a new file
+    // gets: the directory's.
+    struct stat owner{};
+    if (::stat(path->c_str(), &owner) != 0 && ::stat(DirectoryOf(*path).c_str(), &owner) != 0) {
+        return;
+    }
+    const std::string file = path->substr(path->rfind('/') + 1);
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(DirectoryOf(*path).c_str()), ::closedir);
     if (!directory) {
         return;
     }
@@ -81,7 +155,7 @@ void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
         // it points to.
         if (IsTemporaryNameOf(entry->d_name, file) &&
             ::fstatat(::dirfd(directory.get()), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(status.st_mode)) {
+            S_ISREG(status.st_mode) && status.st_uid == owner.st_uid) {
             leftovers.emplace_back(entry->d_name);
         }
     }
@@ -100,9 +174,12 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
         return std::nullopt;
     }
     struct stat status{};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
         return std::nullopt;
     }
+    // Read no further than the limit, whatever the file does meanwhile: one
+    // that grows while it is read must not hold the reader.
     std::string contents;
     contents.reserve(static_cast<std::size_t>(status.st_size));
     char chunk[64 * 1024];
@@ -117,12 +194,19 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
             }
             return std::nullopt;
         }
+        if (contents.size() + static_cast<std::size_t>(got) > kLargestFile) {
+            return std::nullopt;
+        }
         contents.append(chunk, static_cast<std::size_t>(got));
     }
 }
 
 bool ReplaceFileContents(const std::string& linkOrPath, std::string_view contents) {
-    const std::string path = FileBehindLinks(linkOrPath);
+    const std::optional<std::string> trusted = FileBehindTrustedLinks(linkOrPath);
+    if (!trusted) {
+        return false;
+    }
+    const std::string& path = *trusted;
     struct stat status{};
     const bool exists = ::stat(path.c_str(), &status) == 0;
     if (exists) {

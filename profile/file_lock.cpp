@@ -2,6 +2,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,7 +22,6 @@ namespace {
 // Another copy's write takes milliseconds; a lock held for longer is held by
 // something else, and a window must not freeze behind it.
 constexpr auto kLockWait = std::chrono::seconds(2);
-constexpr auto kRetryPause = std::chrono::milliseconds(10);
 
 // O_NONBLOCK: a FIFO in the lock file's place must not hang the open.
 // O_NOFOLLOW: a link must not lead the lock, or the file's creation,
@@ -45,6 +49,42 @@ int OpenLockFile(const std::string& lockPath) {
     }
 }
 
+// Waits for the lock in the kernel's queue of its waiters, so that a copy
+// that writes back to back cannot take it again and again while another
+// waits. flock has no time limit of its own, so the wait runs on a thread
+// of its own, on a second descriptor of the same open file: a lock it takes
+// is the caller's. A wait given up leaves the thread to take the lock when
+// it comes and to drop it at once, by closing the last descriptor.
+bool WaitForLock(int fd) {
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::optional<bool> locked;
+    };
+    const int waiterFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (waiterFd < 0) {
+        return false;
+    }
+    const auto wait = std::make_shared<Wait>();
+    try {
+        std::thread([wait, waiterFd] {
+            int result = 0;
+            do {
+                result = ::flock(waiterFd, LOCK_EX);
+            } while (result != 0 && errno == EINTR);
+            ::close(waiterFd);
+            const std::lock_guard guard(wait->mutex);
+            wait->locked = result == 0;
+            wait->finished.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        ::close(waiterFd);
+        return false;
+    }
+    std::unique_lock guard(wait->mutex);
+    return wait->finished.wait_for(guard, kLockWait, [&] { return wait->locked.has_value(); }) && *wait->locked;
+}
+
 }  // namespace
 
 ScopedFileLock::ScopedFileLock(const std::string& lockPath) : m_fd(OpenLockFile(lockPath)) {
@@ -52,14 +92,7 @@ ScopedFileLock::ScopedFileLock(const std::string& lockPath) : m_fd(OpenLockFile(
     if (!m_fd.valid() || ::fstat(m_fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(m_fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            return;
-        }
-        std::this_thread::sleep_for(kRetryPause);
-    }
-    m_held = true;
+    m_held = ::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && WaitForLock(m_fd.get()));
 }
 
 }  // namespace zorvan

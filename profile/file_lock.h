@@ -16,7 +16,8 @@ namespace zorvan {
 // fails the lock.
 class ScopedFileLock {
 public:
-    // Waits for the lock 2 s at most, and fails when it is not had by then.
+    // Waits for the lock 2 s at most, in turn with the other waiters, and
+    // fails when it is not had by then.
     explicit ScopedFileLock(const std::string& lockPath);
 
     bool held() const { return m_held; }

@@ -11,13 +11,15 @@
 #include "profile/file_lock.h"
 #include "profile/ini_text.h"
 #include "profile/profile_location.h"
+#include "profile/text_form.h"
 
 namespace {
 
-// A file that is missing or cannot be read holds no keys.
-std::string ReadProfileText(const char* fileName) {
-    const std::string path = zorvan::ProfilePath(fileName);
-    return path.empty() ? std::string() : zorvan::ReadFileContents(path).value_or(std::string());
+// The text of the file; nothing when it cannot be read or holds no text
+// (see DecodeProfileText), and so is never rewritten.
+std::optional<zorvan::ProfileText> ReadProfileText(const std::string& path) {
+    const std::optional<std::string> bytes = zorvan::ReadFileContents(path);
+    return bytes ? zorvan::DecodeProfileText(*bytes) : std::nullopt;
 }
 
 std::optional<std::string> FindProfileValue(const char* section, const char* key, const char* fileName) {
@@ -25,8 +27,14 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
         return std::nullopt;
     }
     try {
-        const std::string text = ReadProfileText(fileName);
-        const std::optional<std::string_view> value = zorvan::FindIniValue(text, section, key);
+        // A file that is missing, cannot be read or holds no text holds no
+        // keys.
+        const std::string path = zorvan::ProfilePath(fileName);
+        const std::optional<zorvan::ProfileText> text = path.empty() ? std::nullopt : ReadProfileText(path);
+        if (!text) {
+            return std::nullopt;
+        }
+        const std::optional<std::string_view> value = zorvan::FindIniValue(text->text, section, key);
         return value ? std::optional<std::string>(*value) : std::nullopt;
     } catch (const std::bad_alloc&) {
         // A file too large to hold in memory reads as one that cannot be
@@ -89,13 +97,17 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
             return false;
         }
         zorvan::RemoveLeftoverTemporaries(path);
-        // A file that exists but cannot be read is not overwritten with our
-        // key alone: that would lose every other key in it.
-        const std::optional<std::string> oldText = zorvan::ReadFileContents(path);
-        if (!oldText) {
+        // A file that exists but cannot be read, or holds no text, is not
+        // overwritten with our key alone: that would lose all that is in it.
+        // The new text keeps the old one's form (UTF-16, a byte order mark)
+        // and its size limit, so that it reads back.
+        const std::optional<zorvan::ProfileText> old = ReadProfileText(path);
+        if (!old) {
             return false;
         }
-        return zorvan::ReplaceFileContents(path, zorvan::SetIniValue(*oldText, section, key, value));
+        const std::optional<std::string> bytes =
+            zorvan::EncodeProfileText(old->form, zorvan::SetIniValue(old->text, section, key, value));
+        return bytes && bytes->size() <= zorvan::kLargestFile && zorvan::ReplaceFileContents(path, *bytes);
     } catch (const std::bad_alloc&) {
         // Out of memory before the new file replaced the old one: the old
         // file stands as it was.

@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "profile/file_owner.h"
+#include "profile/unique_fd.h"
 
 namespace zorvan {
 namespace {
@@ -26,25 +30,40 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-bool CreateDirectories(const std::string& directory) {
-    if (::mkdir(directory.c_str(), 0700) == 0) {
-        return true;
-    }
-    if (errno == EEXIST) {
-        return IsDirectory(directory);
-    }
-    if (errno != ENOENT) {
-        return false;
-    }
+// The directory above, without the slashes between; empty at the root or
+// for a bare name.
+std::string ParentOf(const std::string& directory) {
     const std::size_t separator = directory.rfind('/');
-    if (separator == std::string::npos) {
-        return false;
+    const std::size_t parentEnd =
+        separator == std::string::npos ? std::string::npos : directory.find_last_not_of('/', separator);
+    return parentEnd == std::string::npos ? "" : directory.substr(0, parentEnd + 1);
+}
+
+// A directory made in another user's tree (root running with that user's
+// HOME) goes to the owner of the directory above it, as files made there
+// do, so that the user can still list and write their own.
+void GiveToOwnerOfParent(const std::string& directory) {
+    const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid()) {
+        GiveToOwnerOfDirectory(fd.get(), ParentOf(directory));
     }
-    const std::size_t parentEnd = directory.find_last_not_of('/', separator);
-    if (parentEnd == std::string::npos || !CreateDirectories(directory.substr(0, parentEnd + 1))) {
-        return false;
+}
+
+bool CreateDirectories(const std::string& directory) {
+    if (::mkdir(directory.c_str(), 0700) != 0) {
+        if (errno == EEXIST) {
+            return IsDirectory(directory);
+        }
+        const std::string parent = ParentOf(directory);
+        if (errno != ENOENT || parent.empty() || !CreateDirectories(parent)) {
+            return false;
+        }
+        if (::mkdir(directory.c_str(), 0700) != 0) {
+            return errno == EEXIST && IsDirectory(directory);
+        }
     }
-    return ::mkdir(directory.c_str(), 0700) == 0 || (errno == EEXIST && IsDirectory(directory));
+    GiveToOwnerOfParent(directory);
+    return true;
 }
 
 }  // namespace

@@ -88,5 +88,33 @@ TEST(ProfilePath, FirstWriteCreatesAPrivateProfileDirectory) {
     EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, "zorvan.ini"), -8);
 }
 
+// Root running with a user's HOME (sudo -E, su without "-") makes the
+// user's missing config directories: each goes to the owner and group of
+// the directory above it, so the user can still list and write their own.
+TEST(ProfilePath, DirectoriesMadeInAnotherUsersTreeAreTheirs) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root makes directories in another user's tree";
+    }
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    const testing::TempDirectory temp;
+    const std::string home = temp / "home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(home.c_str(), kUser, kGroup), 0);
+    const ScopedEnvironment configHome("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnvironment userHome("HOME", home.c_str());
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Defaults", "X", "1", "zorvan.ini"));
+    const ScopedEnvironment deeper("XDG_CONFIG_HOME", (home + "/a/b").c_str());
+    ASSERT_TRUE(WritePrivateProfileStringA("Defaults", "X", "2", "zorvan.ini"));
+    for (const std::string& directory : {home + "/.config", home + "/a", home + "/a/b"}) {
+        struct stat status{};
+        ASSERT_EQ(::stat(directory.c_str(), &status), 0) << directory;
+        EXPECT_EQ(status.st_uid, kUser) << directory;
+        EXPECT_EQ(status.st_gid, kGroup) << directory;
+        EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
+    }
+}
+
 }  // namespace
 }  // namespace zorvan

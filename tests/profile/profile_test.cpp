@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -149,6 +150,45 @@ Finish FinishWithin(int seconds, const std::function<bool()>& step) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Finish::Succeeded : Finish::Failed;
 }
 
+// Bytes from a fixed pseudo-random sequence.
+std::string RandomBytes(std::size_t count) {
+    std::string bytes;
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        bytes.push_back(static_cast<char>(seed >> 24));
+    }
+    return bytes;
+}
+
+const std::string kUtf16Mark = "\xFF\xFE";
+
+std::string Utf16(std::u16string_view text, bool littleEndian) {
+    std::string bytes;
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes.append(littleEndian ? std::string{low, high} : std::string{high, low});
+    }
+    return bytes;
+}
+
+std::string Utf16Le(std::u16string_view text) { return Utf16(text, true); }
+std::string Utf16Be(std::u16string_view text) { return Utf16(text, false); }
+
+// What this process has read so far, in bytes, by any read call.
+std::uint64_t BytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    std::uint64_t value = 0;
+    while (io >> name >> value) {
+        if (name == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
 class ProfileFile : public ::testing::Test {
 protected:
     zorvan::testing::TempDirectory m_directory;
@@ -195,19 +235,14 @@ TEST_F(ProfileFile, IntegersAreReadAsTheDecimalNumberTheValueStartsWith) {
 }
 
 TEST_F(ProfileFile, BadFilesGiveWhatTheyReallyHold) {
-    std::string garbage;
-    std::uint32_t seed = 12345;
-    for (int i = 0; i < 65536; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        garbage.push_back(static_cast<char>(seed >> 24));
-    }
+    std::string garbage = RandomBytes(65536);
+    std::replace(garbage.begin(), garbage.end(), '\0', '\1');  // NULs make no text file
     const struct {
         const char* name;
         std::string text;
     } files[] = {
         {"binary garbage", garbage + "\n[Defaults]\nX=7\n" + garbage},
-        {"NUL bytes", "\0\0\n[Defaults]\n\0\nX=7\0tail\n\0"s},
-        {"a line of 10 MB", "[Defaults]\nX=7\nY=" + std::string(10 << 20, 'y') + "\nZ=z"},
+        {"a line of 1,000,000 bytes", "[Defaults]\nX=7\nY=" + std::string(1000000, 'y') + "\nZ=z"},
         {"no final line end", "[Defaults]\nX=7"},
     };
     for (const auto& file : files) {
@@ -219,6 +254,110 @@ TEST_F(ProfileFile, BadFilesGiveWhatTheyReallyHold) {
         EXPECT_EQ(ReadString(m_path, "Challenge"), "otp-md5 499 ke1234") << file.name;
     }
     EXPECT_EQ(ReadString(m_path, "Missing"), "default");
+}
+
+// What is no settings file, or none to handle whole, reads as an empty one,
+// so the defaults apply, and is never rewritten, so nothing in it is lost:
+// a file beyond 1 MiB, one a write would take beyond it, and a file with
+// NUL bytes that is not UTF-16 (binary data, UTF-16 without its mark).
+TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) {
+    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    const std::string head = "[Defaults]\nX=7\n";
+    const auto fileOfSize = [&](std::size_t size) {
+        return head + "Y=" + std::string(size - head.size() - 3, 'y') + "\n";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"1 MiB and a byte", fileOfSize(kLimit + 1)},
+        {"10 MiB", fileOfSize(10 * kLimit)},
+        {"NULs in 8-bit text", head + "Z=\0tail\n"s},
+        {"random bytes", head + RandomBytes(kLimit - head.size())},
+        {"UTF-16 without its byte order mark", Utf16Le(u"[Defaults]\r\nX=7\r\n")},
+        {"UTF-16 big-endian", "\xFE\xFF"s + Utf16Be(u"[Defaults]\r\nX=7\r\n")},
+        {"UTF-16 with a byte left over", kUtf16Mark + Utf16Le(u"[Defaults]\r\nX=7\r\n") + "\n"},
+    };
+    for (const auto& file : files) {
+        WriteText(m_path, file.text);
+        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 20) << file.name;
+        EXPECT_EQ(ReadString(m_path, "Y"), "default") << file.name;
+        EXPECT_FALSE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << file.name;
+        EXPECT_TRUE(ReadText(m_path) == file.text) << file.name << ": the file is as it was";
+    }
+
+    WriteText(m_path, fileOfSize(kLimit));
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 7) << "1 MiB is still read";
+    EXPECT_FALSE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << "a write would take it beyond 1 MiB";
+    EXPECT_EQ(std::filesystem::file_size(m_path), kLimit);
+    EXPECT_TRUE(WriteKey(m_path, "X", "8")) << "a write that keeps it within 1 MiB";
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 8);
+}
+
+// A file that grows while it is read (another program appending to it
+// without end) is read no further than the size limit: the read ends, and
+// holds no more than the limit in memory.
+TEST_F(ProfileFile, ReadOfAGrowingFileStopsAtTheSizeLimit) {
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+    constexpr std::uint64_t kGrowth = std::uint64_t{256} << 20;
+    WriteText(m_path, "[Defaults]\nX=7\n");
+    const pid_t grower = ::fork();
+    if (grower == 0) {
+        const std::string lines(1 << 20, 'y');
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND);
+        for (std::uint64_t grown = 0; fd >= 0 && grown < kGrowth; grown += lines.size()) {
+            if (::write(fd, lines.data(), lines.size()) < 0) {
+                break;
+            }
+        }
+        ::_exit(0);
+    }
+    while (std::filesystem::file_size(m_path) < 8 * kLimit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(FinishWithin(10,
+                           [&] {
+                               const std::uint64_t before = BytesReadByThisProcess();
+                               const bool defaults = GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()) == 20;
+                               return defaults && BytesReadByThisProcess() - before <= kLimit + (64 << 10);
+                           }),
+              Finish::Succeeded)
+        << "the read gave the defaults, having read no more than the limit";
+    ::kill(grower, SIGKILL);
+    ::waitpid(grower, nullptr, 0);
+}
+
+// Notepad's "Unicode" is UTF-16LE with a byte order mark, which Windows'
+// own profile functions read and write as such: the text reads as UTF-8,
+// and a write leaves the file in UTF-16LE with its mark, every other line
+// as it was, unpaired surrogates included. A value with no UTF-16 form
+// fails the write.
+TEST_F(ProfileFile, Utf16FileFromWindowsIsReadAndWrittenBackInUtf16) {
+    const std::string loneSurrogate = "\x00\xD8";
+    WriteText(m_path, kUtf16Mark +
+                          Utf16Le(u"; Notepad\r\n[Defaults]\r\nX=5\r\nChallenge=otp-md5 499 k\u00eb1234\r\nZ=") +
+                          loneSurrogate + Utf16Le(u"\r\n"));
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 5);
+    EXPECT_EQ(ReadString(m_path, "Challenge"),
+              "otp-md5 499 k\xC3\xAB"
+              "1234");
+
+    ASSERT_TRUE(WriteKey(m_path, "Algorithm", "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E"));
+    const std::string expected = kUtf16Mark +
+                                 Utf16Le(u"; Notepad\n[Defaults]\nX=5\nChallenge=otp-md5 499 k\u00eb1234\nZ=") +
+                                 loneSurrogate + Utf16Le(u"\nAlgorithm=MD4 \u20ac \U0001D11E\n");
+    EXPECT_TRUE(ReadText(m_path) == expected);
+    EXPECT_EQ(ReadString(m_path, "Algorithm"), "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E");
+
+    EXPECT_FALSE(WriteKey(m_path, "Y", "\xFF\xFE"));
+    EXPECT_TRUE(ReadText(m_path) == expected) << "the file is as it was";
+}
+
+TEST_F(ProfileFile, Utf8ByteOrderMarkIsKept) {
+    WriteText(m_path, "\xEF\xBB\xBF[Defaults]\r\nX=5\r\n");
+    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 5);
+    ASSERT_TRUE(WriteKey(m_path, "Y", "6"));
+    EXPECT_EQ(ReadText(m_path), "\xEF\xBB\xBF[Defaults]\nX=5\nY=6\n");
 }
 
 TEST_F(ProfileFile, DirectoryInPlaceOfTheFileGivesDefaultsAndFailsWrites) {
@@ -485,6 +624,114 @@ TEST_F(ProfileFile, WriteRemovesWhatKilledWritesLeftBehind) {
     for (const std::string& name : leftovers) {
         EXPECT_EQ(ReadText(m_directory / name), "beside the link, not the file");
     }
+}
+
+// Root running with a user's HOME (sudo -E, su without "-") writes the
+// user's profile file. A symbolic link on the way is followed only where
+// its owner could have written what it leads to anyway, as the kernel's
+// protected_symlinks rule has it: the link and its target have one owner,
+// or the link is root's. Through any other link the write fails, and
+// nothing where it leads is changed or removed.
+TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root writes through another user's links";
+    }
+    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);
+    const std::string system = m_directory / "system";  // root's, as /etc
+    const std::string config = m_directory / "config";  // the user's
+    const std::string dotfiles = config + "/dotfiles";
+    ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
+    for (const std::string& directory : {config, dotfiles}) {
+        ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+    }
+    const std::set<std::string> rootsFiles = {"zorvan.ini", "zorvan.ini.backup", "zorvan.ini.Zz9999"};
+    for (const std::string& name : rootsFiles) {
+        WriteText(system + "/" + name, "root's own\n");
+    }
+    const auto link = [](const std::string& target, const std::string& path, uid_t owner) {
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner == 0 ? 0 : kGroup), 0);
+    };
+    const std::string path = config + "/zorvan.ini";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string written;  // empty: the write fails
+    } cases[] = {
+        {"the user's link to root's file", [&] { link(system + "/zorvan.ini", path, kUser); }, ""},
+        {"the user's link to the user's link to root's file",
+         [&] {
+             link(system + "/zorvan.ini", dotfiles + "/zorvan.ini", kUser);
+             link("dotfiles/zorvan.ini", path, kUser);
+         },
+         ""},
+        {"the user's directory link to root's directory",
+         [&] {
+             ASSERT_EQ(::rmdir(dotfiles.c_str()), 0);
+             link(system, dotfiles, kUser);
+             link("dotfiles/zorvan.ini", path, kUser);
+         },
+         ""},
+        {"the user's link to the user's dotfiles",
+         [&] {
+             WriteText(dotfiles + "/zorvan.ini", "");
+             ASSERT_EQ(::chown((dotfiles + "/zorvan.ini").c_str(), kUser, kGroup), 0);
+             link("dotfiles/zorvan.ini", path, kUser);
+         },
+         dotfiles + "/zorvan.ini"},
+        {"root's link to root's file", [&] { link(system + "/zorvan.ini", path, 0); }, system + "/zorvan.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dotfiles);
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkdir(dotfiles.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(dotfiles.c_str(), kUser, kGroup), 0);
+        c.make();
+        EXPECT_EQ(WriteKey(path, "X", "1"), !c.written.empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        // Named as temporary files are, and root's beside root's file: the
+        // leftovers of root's own writes.
+        const std::set<std::string> kept =
+            c.written.find(system) == 0 ? std::set<std::string>{"zorvan.ini"} : rootsFiles;
+        EXPECT_EQ(Listing(system), kept);
+        for (const std::string& name : rootsFiles) {
+            const std::string file = system + "/" + name;
+            if (kept.count(name) != 0) {
+                EXPECT_EQ(ReadText(file), file == c.written ? "root's own\n\n[Defaults]\nX=1\n" : "root's own\n")
+                    << name;
+            }
+            WriteText(file, "root's own\n");
+        }
+        if (!c.written.empty() && c.written.find(dotfiles) == 0) {
+            EXPECT_EQ(ReadText(c.written), "[Defaults]\nX=1\n");
+            EXPECT_EQ(OwnerOf(c.written), (Owner{kUser, kGroup}));
+        }
+    }
+}
+
+// A leftover beside the profile file is removed only when it is a regular
+// file of the profile file's owner, as every temporary file of a write
+// is: one of another user's, or root's in a user's directory, stays.
+TEST_F(ProfileFile, OnlyLeftoversOfTheFilesOwnerAreRemoved) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make files of several users";
+    }
+    ASSERT_EQ(::chown(m_directory.path().c_str(), kUser, kGroup), 0);
+    WriteText(m_path, "[Defaults]\nX=1\n");
+    ASSERT_EQ(::chown(m_path.c_str(), kUser, kGroup), 0);
+    const struct {
+        const char* name;
+        uid_t owner;
+    } leftovers[] = {{"zorvan.ini.Ab3xYz", kUser}, {"zorvan.ini.Cd4wXy", 1}, {"zorvan.ini.Ef5vWx", 0}};
+    for (const auto& leftover : leftovers) {
+        WriteText(m_directory / leftover.name, "");
+        ASSERT_EQ(::chown((m_directory / leftover.name).c_str(), leftover.owner, leftover.owner), 0);
+    }
+    ASSERT_TRUE(WriteKey(m_path, "X", "2"));
+    EXPECT_EQ(Listing(m_directory.path()),
+              (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock", "zorvan.ini.Cd4wXy", "zorvan.ini.Ef5vWx"}));
 }
 
 }  // namespace
