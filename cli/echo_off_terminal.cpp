@@ -1,43 +1,115 @@
 #include "cli/echo_off_terminal.h"
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <iterator>
+#include <cstring>
 
 namespace zorvan::cli {
 namespace {
 
-// Every signal whose default action ends the process and that a handler
-// can catch, and SIGTSTP, which stops it. SIGPIPE among them: the prompt and
-// the line end go to standard error while echo is off, and that may be a pipe
-// whose reader has gone. SIGSEGV, SIGBUS, SIGFPE, SIGILL and SIGTRAP may also
-// come from a fault of the program itself: their handler returns to the
-// faulting instruction, which faults again under the default action.
-constexpr int HandledSignals[] = {
-    SIGINT,    SIGQUIT, SIGTERM, SIGHUP,  SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
-    SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,  SIGTSTP,
-};
+enum class DefaultAction { Ends, Stops, Other };
+
+// What a signal does to a process that neither catches nor ignores it. A
+// few stop it, and SIGCHLD, SIGURG, SIGWINCH and SIGCONT do nothing of the
+// kind; every other signal ends it: the classic ones, those only some
+// systems have (SIGIO, SIGPWR, SIGSTKFLT) and the real-time ones.
+DefaultAction DefaultActionOf(int signal) {
+    switch (signal) {
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGSTOP:
+        return DefaultAction::Stops;
+    case SIGCHLD:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGCONT:
+        return DefaultAction::Other;
+    default:
+        return DefaultAction::Ends;
+    }
+}
 
 // The signal handlers can reach nothing but these.
 int g_terminal = -1;
+const char* volatile g_prompt = "";
 termios g_saved;
 termios g_echoOff;
-struct sigaction g_previous[std::size(HandledSignals)];
+struct sigaction g_previous[NSIG];
+bool g_handled[NSIG];
+volatile sig_atomic_t g_continued = 0;
 
-sigset_t HandledSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int signal : HandledSignals)
-        sigaddset(&set, signal);
-    return set;
+void NoteContinued(int) { g_continued = 1; }
+
+// Whether the process may change the terminal: it is in the terminal's
+// foreground process group, or the terminal is not its controlling one,
+// where no job control decides.
+bool InForeground() {
+    const pid_t foreground = tcgetpgrp(g_terminal);
+    return foreground < 0 ? errno == ENOTTY : foreground == getpgrp();
+}
+
+// Stops the process under the default action of the stop signal `signal`
+// and returns when it is continued: true then, false when it did not stop
+// (the system discards a stop of an orphaned process group).
+bool StopBy(int signal) {
+    sigset_t stopAndContinue;
+    sigemptyset(&stopAndContinue);
+    sigaddset(&stopAndContinue, signal);
+    sigaddset(&stopAndContinue, SIGCONT);
+    sigset_t previousMask;
+    sigprocmask(SIG_BLOCK, &stopAndContinue, &previousMask);
+
+    struct sigaction stopByDefault = {};
+    stopByDefault.sa_handler = SIG_DFL;
+    sigemptyset(&stopByDefault.sa_mask);
+    struct sigaction previous;
+    sigaction(signal, &stopByDefault, &previous);
+    g_continued = 0;
+    raise(signal);
+    sigprocmask(SIG_UNBLOCK, &stopAndContinue, nullptr);  // the process stops here until continued
+    sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+    sigaction(signal, &previous, nullptr);
+    return g_continued != 0;
+}
+
+// Waits, stopped as a read from the background would stop the process,
+// until it is in the foreground; looks again each time it is continued,
+// since "bg" continues it in the background. False when it cannot stop.
+bool WaitForForeground() {
+    while (!InForeground()) {
+        if (!StopBy(SIGTTIN))
+            return false;
+    }
+    return true;
 }
 
 // What was typed but not read is part of a pass phrase; left there, the
-// shell would read it next, echo it and keep it in its history.
+// shell would read it next, echo it and keep it in its history. Only from
+// the foreground: from the background the terminal is the shell's, its
+// settings and its input.
 void DropUnreadAndRestore() {
+    if (!InForeground())
+        return;
     tcflush(g_terminal, TCIFLUSH);
     tcsetattr(g_terminal, TCSANOW, &g_saved);
+}
+
+// With write, which a signal handler may call.
+void WritePrompt() {
+    const char* rest = g_prompt;
+    std::size_t left = std::strlen(rest);
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, rest, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        rest += written;
+        left -= static_cast<std::size_t>(written);
+    }
 }
 
 void RestoreAndEnd(int signal) {
@@ -47,24 +119,15 @@ void RestoreAndEnd(int signal) {
     raise(signal);
 }
 
-void RestoreWhileStopped(int) {
+void RestoreWhileStopped(int signal) {
     const int savedErrno = errno;
     DropUnreadAndRestore();
-
-    struct sigaction stopByDefault = {};
-    stopByDefault.sa_handler = SIG_DFL;
-    sigemptyset(&stopByDefault.sa_mask);
-    struct sigaction ours;
-    sigaction(SIGTSTP, &stopByDefault, &ours);
-    raise(SIGTSTP);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // the process stops here until continued
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    sigaction(SIGTSTP, &ours, nullptr);
-
-    tcsetattr(g_terminal, TCSANOW, &g_echoOff);
+    StopBy(signal);
+    if (WaitForForeground()) {
+        tcsetattr(g_terminal, TCSANOW, &g_echoOff);
+        // The prompt went with the shell's output while the job was stopped.
+        WritePrompt();
+    }
     errno = savedErrno;
 }
 
@@ -73,13 +136,14 @@ bool EchoIsOff(int fd) {
     return tcgetattr(fd, &current) == 0 && (current.c_lflag & ECHO) == 0;
 }
 
-// Runs `change` with every handled signal held back, so that no handler sees
-// the terminal and the handlers half changed.
+// Runs `change` with every signal held back, so that no handler sees the
+// terminal and the handlers half changed.
 template <typename Change>
 void WithSignalsBlocked(Change change) {
-    const sigset_t handled = HandledSet();
+    sigset_t all;
+    sigfillset(&all);
     sigset_t previousMask;
-    sigprocmask(SIG_BLOCK, &handled, &previousMask);
+    sigprocmask(SIG_BLOCK, &all, &previousMask);
     change();
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
@@ -87,24 +151,27 @@ void WithSignalsBlocked(Change change) {
 }  // namespace
 
 EchoOffTerminal::EchoOffTerminal(int fd) {
-    if (tcgetattr(fd, &g_saved) != 0) {
-        m_error = errno;
-        return;
-    }
     g_terminal = fd;
-    g_echoOff = g_saved;
-    g_echoOff.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
-
+    g_prompt = "";
     WithSignalsBlocked([&] {
         InstallHandlers();
-        // Flushing drops what was typed ahead while it was still echoed.
-        const bool set = tcsetattr(fd, TCSAFLUSH, &g_echoOff) == 0;
-        m_error = set ? 0 : errno;
-        m_active = set && EchoIsOff(fd);
-        if (!m_active) {
-            tcsetattr(fd, TCSANOW, &g_saved);
-            RestoreHandlers();
+        // The settings to restore are those the foreground gives the job.
+        if (!WaitForForeground()) {
+            m_inBackground = true;
+        } else if (tcgetattr(fd, &g_saved) != 0) {
+            m_error = errno;
+        } else {
+            g_echoOff = g_saved;
+            g_echoOff.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+            // Flushing drops what was typed ahead while it was still echoed.
+            const bool set = tcsetattr(fd, TCSAFLUSH, &g_echoOff) == 0;
+            m_error = set ? 0 : errno;
+            m_active = set && EchoIsOff(fd);
+            if (!m_active)
+                tcsetattr(fd, TCSANOW, &g_saved);
         }
+        if (!m_active)
+            RestoreHandlers();
     });
 }
 
@@ -112,34 +179,50 @@ EchoOffTerminal::~EchoOffTerminal() {
     if (!m_active)
         return;
     WithSignalsBlocked([&] {
-        tcsetattr(g_terminal, TCSADRAIN, &g_saved);
+        if (InForeground())
+            tcsetattr(g_terminal, TCSADRAIN, &g_saved);
         RestoreHandlers();
     });
 }
 
+void EchoOffTerminal::Prompt(const char* prompt) const {
+    g_prompt = prompt;
+    WritePrompt();
+}
+
 void EchoOffTerminal::InstallHandlers() {
-    for (std::size_t i = 0; i < std::size(HandledSignals); ++i) {
-        const int signal = HandledSignals[i];
-        sigaction(signal, nullptr, &g_previous[i]);
-        if (g_previous[i].sa_handler == SIG_IGN)
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        g_handled[signal] = false;
+        const DefaultAction action = DefaultActionOf(signal);
+        // SIGCONT too, to tell a stop that happened from one the system
+        // discarded.
+        if (action == DefaultAction::Other && signal != SIGCONT)
+            continue;
+        if (sigaction(signal, nullptr, &g_previous[signal]) != 0)
+            continue;  // no such signal, or one the C library keeps for itself
+        if (g_previous[signal].sa_handler == SIG_IGN && signal != SIGCONT)
             continue;
 
-        struct sigaction action = {};
-        action.sa_mask = HandledSet();
-        if (signal == SIGTSTP) {
-            action.sa_handler = RestoreWhileStopped;
-            action.sa_flags = SA_RESTART;
+        struct sigaction ours = {};
+        sigfillset(&ours.sa_mask);
+        if (action == DefaultAction::Stops) {
+            ours.sa_handler = RestoreWhileStopped;
+            ours.sa_flags = SA_RESTART;
+        } else if (action == DefaultAction::Ends) {
+            ours.sa_handler = RestoreAndEnd;
+            ours.sa_flags = static_cast<int>(SA_RESETHAND);
         } else {
-            action.sa_handler = RestoreAndEnd;
-            action.sa_flags = static_cast<int>(SA_RESETHAND);
+            ours.sa_handler = NoteContinued;
+            ours.sa_flags = SA_RESTART;
         }
-        sigaction(signal, &action, nullptr);
+        g_handled[signal] = sigaction(signal, &ours, nullptr) == 0;
     }
 }
 
 void EchoOffTerminal::RestoreHandlers() {
-    for (std::size_t i = 0; i < std::size(HandledSignals); ++i) {
-        sigaction(HandledSignals[i], &g_previous[i], nullptr);
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (g_handled[signal])
+            sigaction(signal, &g_previous[signal], nullptr);
     }
 }
 

@@ -5,16 +5,25 @@
 namespace zorvan::cli {
 
 // While an EchoOffTerminal lives, the terminal at `fd` does not echo what is
-// typed on it. Its saved settings come back when the object is destroyed, and
-// also when a signal ends the process: for every signal whose default action
-// ends it (SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2,
-// SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGABRT, SIGSEGV, SIGBUS,
-// SIGFPE, SIGILL, SIGTRAP, SIGSYS) the handler drops what was typed and not
-// yet read, so that no part of a pass phrase is left for the next reader of
-// the terminal, restores the terminal and raises the signal again under its
-// default action, so the process ends as it would have. A stop (SIGTSTP)
-// drops the unread input too and leaves the saved settings on the terminal
-// while the process is stopped, and turns echo off again when it continues. Signals the process was started to
+// typed on it, and its saved settings come back when the object is
+// destroyed.
+//
+// A job in the background never changes the terminal the shell's
+// foreground uses: the object first waits, stopped as a read from the
+// background stops a job, until the process is in the terminal's
+// foreground process group, also where SIGTTOU is ignored, which would let
+// it change the terminal from there. Where it cannot stop (its process
+// group is orphaned, so no shell can bring it to the foreground), the
+// terminal is left unchanged and InBackground() says so.
+//
+// Every signal whose default action ends the process, the real-time ones
+// included, drops what was typed and not yet read, so that no part of a
+// pass phrase is left for the next reader of the terminal, restores the
+// terminal and is raised again under its default action, so the process
+// ends as it would have. A stop (SIGTSTP, SIGTTIN, SIGTTOU) drops the unread
+// input too and leaves the saved settings on the terminal while the
+// process is stopped; when it is continued in the foreground, echo goes off
+// again and the last prompt is shown again. Signals the process was started to
 // ignore stay ignored. One object at a time.
 class EchoOffTerminal {
 public:
@@ -27,6 +36,12 @@ public:
     bool Active() const { return m_active; }
     // Why not: the errno value, or 0 when none tells more.
     int Error() const { return m_error; }
+    // Why not: the process is in the background, and cannot wait there.
+    bool InBackground() const { return m_inBackground; }
+
+    // Shows `prompt` (a text that lives as long as the object) on standard
+    // error, and again whenever the process continues after a stop.
+    void Prompt(const char* prompt) const;
 
 private:
     void InstallHandlers();
@@ -34,6 +49,7 @@ private:
 
     bool m_active = false;
     int m_error = 0;
+    bool m_inBackground = false;
 };
 
 }  // namespace zorvan::cli

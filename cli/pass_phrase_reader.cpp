@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "base/secure_wipe.h"
@@ -89,8 +90,8 @@ PassPhraseOutcome ReadLine(int fd, SecretBuffer& line) {
 
 // At the terminal, with echo off: the prompt on standard error, then one
 // line. The Enter key was not echoed either, so a line end follows.
-PassPhraseOutcome Ask(int fd, const char* prompt, SecretBuffer& line) {
-    std::fputs(prompt, stderr);
+PassPhraseOutcome Ask(const EchoOffTerminal& terminal, int fd, const char* prompt, SecretBuffer& line) {
+    terminal.Prompt(prompt);
     const PassPhraseOutcome outcome = ReadLine(fd, line);
     std::fputs("\n", stderr);
     return outcome;
@@ -102,8 +103,8 @@ bool SameText(const SecretBuffer& a, const SecretBuffer& b) {
 
 // The new pass phrase, typed twice. An empty one, or none, keeps the current
 // one and is not asked again.
-PassPhraseOutcome AskNewPassPhrase(int fd, SecretBuffer& next) {
-    PassPhraseOutcome outcome = Ask(fd, NewPassPhrasePrompt, next);
+PassPhraseOutcome AskNewPassPhrase(const EchoOffTerminal& terminal, int fd, SecretBuffer& next) {
+    PassPhraseOutcome outcome = Ask(terminal, fd, NewPassPhrasePrompt, next);
     if (outcome.status == PassPhraseStatus::NotGiven)
         return {};
     if (outcome.status != PassPhraseStatus::Read || next.Empty()) {
@@ -111,13 +112,22 @@ PassPhraseOutcome AskNewPassPhrase(int fd, SecretBuffer& next) {
         return outcome;
     }
     SecretBuffer again;
-    outcome = Ask(fd, AgainPrompt, again);
+    outcome = Ask(terminal, fd, AgainPrompt, again);
     if (outcome.status == PassPhraseStatus::Read && !SameText(next, again))
         outcome = {PassPhraseStatus::Mismatch};
     outcome.line = 1;
     if (outcome.status != PassPhraseStatus::Read)
         next.Clear();
     return outcome;
+}
+
+// Why the terminal cannot be asked, if it cannot.
+std::optional<PassPhraseOutcome> TerminalProblem(const EchoOffTerminal& terminal) {
+    if (terminal.InBackground())
+        return PassPhraseOutcome{PassPhraseStatus::InBackground};
+    if (!terminal.Active())
+        return PassPhraseOutcome{PassPhraseStatus::EchoNotOff, terminal.Error()};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -127,9 +137,9 @@ PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
         return ReadLine(fd, passPhrase);
 
     const EchoOffTerminal echoOff(fd);
-    if (!echoOff.Active())
-        return {PassPhraseStatus::EchoNotOff, echoOff.Error()};
-    return Ask(fd, PassPhrasePrompt, passPhrase);
+    if (const auto problem = TerminalProblem(echoOff))
+        return *problem;
+    return Ask(echoOff, fd, PassPhrasePrompt, passPhrase);
 }
 
 PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& next) {
@@ -140,11 +150,11 @@ PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& n
     }
 
     const EchoOffTerminal echoOff(fd);
-    if (!echoOff.Active())
-        return {PassPhraseStatus::EchoNotOff, echoOff.Error()};
-    PassPhraseOutcome outcome = Ask(fd, PassPhrasePrompt, current);
+    if (const auto problem = TerminalProblem(echoOff))
+        return *problem;
+    PassPhraseOutcome outcome = Ask(echoOff, fd, PassPhrasePrompt, current);
     if (outcome.status == PassPhraseStatus::Read)
-        outcome = AskNewPassPhrase(fd, next);
+        outcome = AskNewPassPhrase(echoOff, fd, next);
     if (outcome.status != PassPhraseStatus::Read)
         current.Clear();
     return outcome;
@@ -167,6 +177,9 @@ std::string PassPhraseProblem(const PassPhraseOutcome& outcome) {
         return WithReason(("Cannot read the " + which).c_str(), outcome.error);
     case PassPhraseStatus::EchoNotOff:
         return WithReason("Cannot turn off echo on the terminal", outcome.error);
+    case PassPhraseStatus::InBackground:
+        return "Cannot ask for the pass phrase: zorvan-cli is in the background of its terminal, and no shell can "
+               "bring it to the foreground.";
     }
     return "";
 }

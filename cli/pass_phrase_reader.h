@@ -16,12 +16,13 @@ inline constexpr std::size_t LongestPassPhrase = std::size_t{1} << 20;
 
 enum class PassPhraseStatus {
     Read,
-    NotGiven,    // the input ended before its first byte
-    HoldsNul,    // a NUL byte before the line end
-    TooLong,     // more than LongestPassPhrase bytes
-    ReadFailed,  // reading failed, or memory ran out
-    EchoNotOff,  // at a terminal, echo could not be turned off
-    Mismatch,    // at a terminal, the new pass phrase typed again was another
+    NotGiven,      // the input ended before its first byte
+    HoldsNul,      // a NUL byte before the line end
+    TooLong,       // more than LongestPassPhrase bytes
+    ReadFailed,    // reading failed, or memory ran out
+    EchoNotOff,    // at a terminal, echo could not be turned off
+    InBackground,  // in the background of the terminal, where no shell can bring it to the foreground
+    Mismatch,      // at a terminal, the new pass phrase typed again was another
 };
 
 struct PassPhraseOutcome {

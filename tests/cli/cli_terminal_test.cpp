@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,14 @@
 namespace zorvan::cli::test {
 namespace {
 
-// zorvan-cli in a session of its own, with a new pseudo-terminal as its
-// controlling terminal and as its standard input, output and error.
+// A program in a session of its own, with a new pseudo-terminal as its
+// controlling terminal and as its standard input, output and error:
+// zorvan-cli itself, or a shell with job control that runs it.
 class TerminalSession {
 public:
-    explicit TerminalSession(const std::vector<std::string>& arguments) {
+    explicit TerminalSession(const std::vector<std::string>& arguments) : TerminalSession(CliPath, arguments) {}
+
+    TerminalSession(const std::string& program, const std::vector<std::string>& arguments) {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
         if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
             std::abort();
@@ -34,7 +38,7 @@ public:
         m_slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
 
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(CliPath.c_str()));
+        argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
@@ -50,7 +54,10 @@ public:
             close(terminal);
             const rlimit noCore = {0, 0};  // SIGQUIT would dump core
             setrlimit(RLIMIT_CORE, &noCore);
-            execv(CliPath.c_str(), argv.data());
+            // A shell without start-up files and with a prompt of its own.
+            unsetenv("ENV");
+            setenv("PS1", "$ ", 1);
+            execv(program.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -94,11 +101,12 @@ public:
         ASSERT_EQ(write(m_master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
-    // Reads what the program writes until `text` has appeared; false when it
-    // does not appear within a generous guard time.
-    bool WaitForOutput(const std::string& text) {
+    // Reads what the program writes until `text` has appeared, after the
+    // first `from` bytes of the output; false when it does not appear within
+    // a generous guard time.
+    bool WaitForOutput(const std::string& text, std::size_t from = 0) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_output.find(text) == std::string::npos) {
+        while (m_output.find(text, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > giveUp)
                 return false;
             ReadAvailable(100);
@@ -116,6 +124,9 @@ public:
     }
 
     const std::string& Output() const { return m_output; }
+
+    // The terminal's foreground process group: the job a shell runs there.
+    pid_t ForegroundGroup() const { return tcgetpgrp(m_master); }
 
 private:
     void ReadAvailable(int timeoutMilliseconds) {
@@ -190,34 +201,67 @@ TEST(CliTerminal, AsksForTheCurrentAndTheNewPassPhraseTwice) {
     }
 }
 
+// Whether a process that catches no signal is ended by `signal`, as the
+// system says by doing it: sent to a child that waits under the default
+// action, it ends it, stops it or leaves it running. Nothing for a signal
+// that no program may catch (SIGKILL, those the C library keeps for itself).
+std::optional<bool> EndsAProcessByDefault(int signal) {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return std::nullopt;
+    const pid_t child = fork();
+    if (child == 0) {
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigset_t none;
+        sigemptyset(&none);
+        const rlimit noCore = {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const char catchable =
+            sigaction(signal, &byDefault, nullptr) == 0 && sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
+        [[maybe_unused]] const ssize_t told = write(ready[1], &catchable, 1);
+        for (;;)
+            pause();
+    }
+    close(ready[1]);
+    char catchable = 0;
+    const bool told = read(ready[0], &catchable, 1) == 1;
+    close(ready[0]);
+    int status = 0;
+    pid_t changed = 0;
+    if (told && catchable) {
+        kill(child, signal);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while ((changed = waitpid(child, &status, WNOHANG | WUNTRACED)) == 0 &&
+               std::chrono::steady_clock::now() < giveUp)
+            usleep(1000);
+    }
+    kill(child, SIGKILL);
+    if (changed != child || WIFSTOPPED(status))
+        waitpid(child, nullptr, 0);
+    if (!told || !catchable)
+        return std::nullopt;
+    return changed == child && WIFSIGNALED(status);
+}
+
 // Every signal whose default action ends the process, as the terminal, a
-// pipe, a limit, a timer or another process sends it.
+// pipe, a limit, a timer or another process sends it: found by trying each
+// of 1 to SIGRTMAX, so that none the system has is left out (SIGIO,
+// SIGPWR, SIGSTKFLT and the real-time signals among them).
 TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
-    const struct {
+    struct Case {
         int signal;
         const char* key;  // the key that sends it, or none for kill()
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {SIGINT, "\x03"},   // Ctrl-C
         {SIGQUIT, "\x1c"},  // Ctrl-backslash
-        // SIGPIPE as when standard error is a pipe its reader has closed.
-        {SIGTERM, nullptr},
-        {SIGHUP, nullptr},
-        {SIGPIPE, nullptr},
-        {SIGUSR1, nullptr},
-        {SIGUSR2, nullptr},
-        {SIGALRM, nullptr},
-        {SIGXCPU, nullptr},
-        {SIGXFSZ, nullptr},
-        {SIGVTALRM, nullptr},
-        {SIGPROF, nullptr},
-        {SIGABRT, nullptr},
-        {SIGSEGV, nullptr},
-        {SIGBUS, nullptr},
-        {SIGFPE, nullptr},
-        {SIGILL, nullptr},
-        {SIGTRAP, nullptr},
-        {SIGSYS, nullptr},
     };
+    for (int signal = 1; signal <= SIGRTMAX; ++signal) {
+        if (EndsAProcessByDefault(signal).value_or(false))
+            cases.push_back({signal, nullptr});
+    }
+    ASSERT_GE(cases.size(), 2u + 19u + 3u + 30u) << "the classic signals, SIGIO, SIGPWR, SIGSTKFLT, the real-time ones";
     for (const auto& [signal, key] : cases) {
         SCOPED_TRACE(strsignal(signal));
         TerminalSession session({"otp-md5 99 test"});
@@ -238,6 +282,96 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
         // shell's next input, shown and kept in its history.
         EXPECT_EQ(session.UnreadInput(), "");
     }
+}
+
+// An interactive shell with job control on a terminal of its own, at its
+// first prompt.
+class ShellSession : public TerminalSession {
+public:
+    ShellSession() : TerminalSession("/bin/sh", {"-i"}) { m_ready = WaitForOutput("$ "); }
+    bool Ready() const { return m_ready; }
+
+    // Types a command line and waits for what it prints to end with the
+    // shell's next prompt; false when no prompt comes.
+    bool Run(const std::string& command) {
+        const std::size_t mark = Output().size();
+        Type(command + "\n");
+        return WaitForOutput("$ ", mark + command.size());
+    }
+
+    // Whether the shell's job list says the job is stopped, asked until it
+    // is, for a while.
+    bool JobStops() {
+        for (int tries = 0; tries < 100; ++tries) {
+            const std::size_t mark = Output().size();
+            if (Run("jobs") && Output().find("Stopped", mark) != std::string::npos)
+                return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    }
+
+private:
+    bool m_ready = false;
+};
+
+// Stopped at the prompt (Ctrl-Z, or a background job's terminal signals
+// sent to it), the program gives the shell its terminal back as it was,
+// without the half-typed text, which the shell would read and run; on "fg"
+// it turns echo off again and asks again.
+TEST(CliTerminal, StopAtThePromptGivesTheTerminalBackAndFgAsksAgain) {
+    for (const int signal : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(signal));
+        ShellSession shell;
+        ASSERT_TRUE(shell.Ready());
+        shell.Type(CliPath + " otp-md5 99 test\n");
+        ASSERT_TRUE(shell.WaitForOutput("Pass phrase: "));
+        shell.Type("halfsecret");
+        ASSERT_FALSE(shell.EchoIsOn());
+
+        const std::size_t mark = shell.Output().size();
+        kill(-shell.ForegroundGroup(), signal);
+        ASSERT_TRUE(shell.WaitForOutput("$ ", mark)) << "the shell has its terminal back";
+        EXPECT_TRUE(shell.EchoIsOn());
+
+        const std::size_t beforeFg = shell.Output().size();
+        shell.Type("fg\n");
+        ASSERT_TRUE(shell.WaitForOutput("Pass phrase: ", beforeFg)) << shell.Output();
+        EXPECT_FALSE(shell.EchoIsOn());
+        shell.Type("This is a test.\n");
+        EXPECT_TRUE(shell.WaitForOutput("BAIL TUFT BITS GANG CHEF THY", beforeFg)) << shell.Output();
+        EXPECT_EQ(shell.Output().find("half"), std::string::npos) << shell.Output();
+        EXPECT_TRUE(shell.EchoIsOn());
+    }
+}
+
+// A job in the background must leave the terminal to the shell's
+// foreground, even where it was started to ignore SIGTTOU, which would let
+// it change the terminal's settings: it waits, stopped, until "fg" brings it
+// to the foreground, and asks then. Where no shell can bring it there (its
+// process group is orphaned), it says so and ends.
+TEST(CliTerminal, InTheBackgroundTheProgramWaitsForTheForeground) {
+    ShellSession shell;
+    ASSERT_TRUE(shell.Ready());
+    ASSERT_TRUE(shell.Run("(trap '' TTOU; exec " + CliPath + " otp-md5 99 test) &"));
+    EXPECT_TRUE(shell.JobStops()) << shell.Output();
+    EXPECT_TRUE(shell.EchoIsOn());
+    EXPECT_EQ(shell.Output().find("Pass phrase: "), std::string::npos) << "no prompt from the background";
+
+    const std::size_t beforeFg = shell.Output().size();
+    shell.Type("fg\n");
+    ASSERT_TRUE(shell.WaitForOutput("Pass phrase: ", beforeFg)) << shell.Output();
+    EXPECT_FALSE(shell.EchoIsOn());
+    shell.Type("This is a test.\n");
+    EXPECT_TRUE(shell.WaitForOutput("BAIL TUFT BITS GANG CHEF THY", beforeFg)) << shell.Output();
+    ASSERT_TRUE(shell.WaitForOutput("$ ", beforeFg));
+    EXPECT_TRUE(shell.EchoIsOn());
+
+    const std::size_t beforeOrphan = shell.Output().size();
+    // Without job control, the subshell would give the job /dev/null to read.
+    shell.Type("(trap '' TTOU; " + CliPath + " otp-md5 99 test </dev/tty &)\n");
+    EXPECT_TRUE(shell.WaitForOutput("in the background", beforeOrphan)) << shell.Output();
+    EXPECT_TRUE(shell.EchoIsOn());
 }
 
 }  // namespace
