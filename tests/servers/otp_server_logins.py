@@ -14,9 +14,9 @@ one, or the new sequence's: the server moved the sequence on, as a real one
 does, and the new pass phrase logs in.
 
 The servers, each from a private configuration in a temporary folder:
-- Dovecot's IMAP server, started on the loopback on a free port and stopped
-  whatever happens, with an SQLite user table and an update query; logins
-  over IMAP AUTHENTICATE OTP. Dovecot 2.3 (Debian 12) and 2.4 (Debian 13)
+- Dovecot's IMAP server, started on the loopback on a free port for each
+  user and stopped whatever happens, with an SQLite user table and an update
+  query; logins over IMAP AUTHENTICATE OTP. Dovecot 2.3 (Debian 12) and 2.4 (Debian 13)
   each get their own configuration language. The SHA-1 user's credentials
   come from Dovecot's own `doveadm pw -s OTP`, so its seed and pass phrase
   are crunched by code other than Zorvan's; the MD4 and MD5 users' from
@@ -44,6 +44,7 @@ import time
 
 SKIPPED = 77
 WAIT_SECONDS = 10
+STOP_SECONDS = 2
 DOVECOT = "/usr/sbin/dovecot"
 DOVEADM = "/usr/bin/doveadm"
 SASL_SAMPLE_SERVER = "/usr/sbin/sasl-sample-server"
@@ -235,8 +236,11 @@ userdb static {{
             config = os.path.join(self.work, "dovecot.conf")
             with open(config, "w") as file:
                 file.write(self.configuration())
+            # A process group of its own, so that stop() ends every process
+            # of the server.
             self.process = subprocess.Popen([DOVECOT, "-F", "-c", config], stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.PIPE, text=True, preexec_fn=end_with_this_test)
+                                            stderr=subprocess.PIPE, text=True, start_new_session=True,
+                                            preexec_fn=end_with_this_test)
             deadline = time.monotonic() + WAIT_SECONDS
             while time.monotonic() < deadline and self.process.poll() is None:
                 try:
@@ -251,11 +255,22 @@ userdb static {{
 
     def stop(self):
         """Ends the server and every process it started; what it said on
-        standard error."""
+        standard error. Its state is all in the temporary folder, so a
+        server slow to end is killed."""
         if self.process is None:
             return ""
         process, self.process = self.process, None
-        return stop(process)
+        process.terminate()
+        try:
+            said, _ = process.communicate(timeout=STOP_SECONDS)
+        except subprocess.TimeoutExpired:
+            said = ""
+        try:
+            os.killpg(process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass  # all ended already
+        process.communicate()
+        return said or ""
 
     def log_in(self, user, respond):
         """AUTHENTICATE OTP as `user`; `respond` turns the server's challenge
@@ -525,9 +540,16 @@ def run(cli):
                 skipped.append(str(reason))
                 print(f"left out: {reason}")
                 continue
+            failures = []
             try:
-                server.start()
-                failures = [failure for user in server.users for failure in log_in_with_every_form(cli, server, user)]
+                # A server started afresh for each user: Dovecot's auth
+                # worker aborts after each update of credentials, and its
+                # master waits 2, 4, 8, 16 s and longer before starting it
+                # again the more often it happens.
+                for user in server.users:
+                    server.start()
+                    failures += log_in_with_every_form(cli, server, user)
+                    server.stop()
             except Skip as reason:
                 skipped.append(str(reason))
                 print(f"left out: {reason}")
