@@ -170,17 +170,17 @@ public:
             const double nanoseconds =
                 run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (kind == "OpenSslBlock") {
-                blockNanoseconds_[digest] = nanoseconds / kBlocksPerBuffer;
-                run.counters["ns_per_block"] = blockNanoseconds_[digest];
-            } else if ((kind == "StepKey" || kind == "StepKeyRepeatedly") && blockNanoseconds_.count(digest) != 0) {
-                run.counters["x_openssl_block"] = nanoseconds / blockNanoseconds_[digest];
+                m_blockNanoseconds[digest] = nanoseconds / kBlocksPerBuffer;
+                run.counters["ns_per_block"] = m_blockNanoseconds[digest];
+            } else if ((kind == "StepKey" || kind == "StepKeyRepeatedly") && m_blockNanoseconds.count(digest) != 0) {
+                run.counters["x_openssl_block"] = nanoseconds / m_blockNanoseconds[digest];
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
 private:
-    std::map<std::string, double> blockNanoseconds_;
+    std::map<std::string, double> m_blockNanoseconds;
 };
 
 }  // namespace

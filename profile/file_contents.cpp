@@ -37,8 +37,8 @@ bool WriteAll(int fd, std::string_view data) {
 // so a failure here is not a failed write.
 void SyncDirectory(const std::string& directory) {
     const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) {
-        ::fsync(fd.get());
+    if (fd.Valid()) {
+        ::fsync(fd.Get());
     }
 }
 
@@ -167,14 +167,14 @@ void RemoveLeftoverTemporaries(const std::string& linkOrPath) {
 std::optional<std::string> ReadFileContents(const std::string& path) {
     // O_NONBLOCK: a FIFO in the file's place must not hang the reader.
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.valid()) {
+    if (!fd.Valid()) {
         if (errno == ENOENT) {
             return std::string();
         }
         return std::nullopt;
     }
     struct stat status{};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (::fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
         return std::nullopt;
     }
@@ -184,7 +184,7 @@ std::optional<std::string> ReadFileContents(const std::string& path) {
     contents.reserve(static_cast<std::size_t>(status.st_size));
     char chunk[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        const ssize_t got = ::read(fd.Get(), chunk, sizeof chunk);
         if (got == 0) {
             return contents;
         }

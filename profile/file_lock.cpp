@@ -89,10 +89,10 @@ bool WaitForLock(int fd) {
 
 ScopedFileLock::ScopedFileLock(const std::string& lockPath) : m_fd(OpenLockFile(lockPath)) {
     struct stat status{};
-    if (!m_fd.valid() || ::fstat(m_fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (!m_fd.Valid() || ::fstat(m_fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
     }
-    m_held = ::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && WaitForLock(m_fd.get()));
+    m_held = ::flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && WaitForLock(m_fd.Get()));
 }
 
 }  // namespace zorvan

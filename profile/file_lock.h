@@ -20,7 +20,7 @@ public:
     // fails when it is not had by then.
     explicit ScopedFileLock(const std::string& lockPath);
 
-    bool held() const { return m_held; }
+    bool Held() const { return m_held; }
 
 private:
     UniqueFd m_fd;

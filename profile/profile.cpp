@@ -93,7 +93,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
             return false;
         }
         const zorvan::ScopedFileLock lock(path + ".lock");
-        if (!lock.held()) {
+        if (!lock.Held()) {
             return false;
         }
         zorvan::RemoveLeftoverTemporaries(path);

@@ -44,8 +44,8 @@ std::string ParentOf(const std::string& directory) {
 // do, so that the user can still list and write their own.
 void GiveToOwnerOfParent(const std::string& directory) {
     const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.valid()) {
-        GiveToOwnerOfDirectory(fd.get(), ParentOf(directory));
+    if (fd.Valid()) {
+        GiveToOwnerOfDirectory(fd.Get(), ParentOf(directory));
     }
 }
 

@@ -16,8 +16,8 @@ public:
         }
     }
 
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
+    int Get() const { return m_fd; }
+    bool Valid() const { return m_fd >= 0; }
 
 private:
     int m_fd;

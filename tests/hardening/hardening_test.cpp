@@ -116,7 +116,7 @@ Exposure ExposureOf(std::vector<const char*> argv) {
     if (::geteuid() == 0) {
         std::error_code failed;
         std::filesystem::copy_file(argv[0], copy, failed);
-        if (failed || ::chmod(runnable.path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0)
+        if (failed || ::chmod(runnable.Path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0)
             return {};
         argv[0] = copy.c_str();
     }
@@ -127,7 +127,7 @@ Exposure ExposureOf(std::vector<const char*> argv) {
     if (watcher == 0) {
         Exposure exposure;
         if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0))
-            exposure = Watch(argv, config.path());
+            exposure = Watch(argv, config.Path());
         ::_exit(::write(report[1], &exposure, sizeof exposure) == sizeof exposure ? 0 : 1);
     }
     ::close(report[1]);

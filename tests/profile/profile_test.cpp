@@ -392,7 +392,7 @@ TEST_F(ProfileFile, FileTooLargeForMemoryGivesDefaultsAndFailsWrites) {
     std::string start(head.size(), '\0');
     file.read(start.data(), static_cast<std::streamsize>(start.size()));
     EXPECT_EQ(start, head) << "the file is as it was";
-    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
+    EXPECT_EQ(Listing(m_directory.Path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
 }
 
 TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
@@ -410,7 +410,7 @@ TEST_F(ProfileFile, NewFileIsPrivateAndAnExistingFileKeepsItsMode) {
     ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
     ASSERT_TRUE(WriteKey(m_path, "X", "1"));
     EXPECT_EQ(ModeOf(m_path), 0640);
-    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}))
+    EXPECT_EQ(Listing(m_directory.Path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}))
         << "no temporary file is left behind";
 }
 
@@ -435,7 +435,7 @@ TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
     }
     const auto writeAsUser = [&] { return RunUnprivileged([&] { return WriteKey(m_path, "X", "6"); }); };
 
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0555), 0);
     const Outcome readOnlyDirectory = writeAsUser();
     if (readOnlyDirectory == Outcome::CannotDropRoot) {
         GTEST_SKIP() << "cannot run as an unprivileged user";
@@ -443,7 +443,7 @@ TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
     EXPECT_EQ(readOnlyDirectory, Outcome::Failed);
     EXPECT_EQ(ReadText(m_path), oldText);
 
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0777), 0);
     ASSERT_EQ(::chmod(m_path.c_str(), 0444), 0);
     EXPECT_EQ(writeAsUser(), Outcome::Failed) << "a read-only file is not replaced";
     EXPECT_EQ(ReadText(m_path), oldText);
@@ -451,7 +451,7 @@ TEST_F(ProfileFile, NonWritableDirectoryOrFileFailsAndKeepsTheOldFile) {
     ASSERT_EQ(::chmod(m_path.c_str(), 0666), 0);
     EXPECT_EQ(writeAsUser(), Outcome::Succeeded) << "the same write goes through once allowed";
     EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 6);
-    EXPECT_EQ(Listing(m_directory.path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
+    EXPECT_EQ(Listing(m_directory.Path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
 }
 
 TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
@@ -501,12 +501,12 @@ TEST_F(ProfileFile, WriterWaitsForTheLockAWhileOnly) {
     WriteText(m_path, "[Defaults]\nX=1\n");
     {
         const LockHolder holder(m_path + ".lock");
-        ASSERT_TRUE(holder.held());
+        ASSERT_TRUE(holder.Held());
         EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "2"); }), Finish::Failed);
         EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\n");
     }
     const LockHolder briefHolder(m_path + ".lock", std::chrono::milliseconds(300));
-    ASSERT_TRUE(briefHolder.held());
+    ASSERT_TRUE(briefHolder.Held());
     EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "3"); }), Finish::Succeeded);
     EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=3\n");
 }
@@ -547,7 +547,7 @@ TEST_F(ProfileFile, RootWritingAnotherUsersFilesLeavesThemTheirs) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root writes files of another user";
     }
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);  // the way to the user's directory
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);  // the way to the user's directory
     const std::string directory = m_directory / "config";
     ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
     ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
@@ -577,7 +577,7 @@ TEST_F(ProfileFile, WriterWhoMayNotSetTheOwnerKeepsTheGroup) {
     }
     constexpr uid_t kColleague = 1;
     constexpr gid_t kShared = 4321;
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0777), 0);
     WriteText(m_path, "[Defaults]\nX=1\n");
     ASSERT_EQ(::chown(m_path.c_str(), kColleague, kShared), 0);
     ASSERT_EQ(::chmod(m_path.c_str(), 0660), 0);
@@ -636,7 +636,7 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root writes through another user's links";
     }
-    ASSERT_EQ(::chmod(m_directory.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);
     const std::string system = m_directory / "system";  // root's, as /etc
     const std::string config = m_directory / "config";  // the user's
     const std::string dotfiles = config + "/dotfiles";
@@ -718,7 +718,7 @@ TEST_F(ProfileFile, OnlyLeftoversOfTheFilesOwnerAreRemoved) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to make files of several users";
     }
-    ASSERT_EQ(::chown(m_directory.path().c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(m_directory.Path().c_str(), kUser, kGroup), 0);
     WriteText(m_path, "[Defaults]\nX=1\n");
     ASSERT_EQ(::chown(m_path.c_str(), kUser, kGroup), 0);
     const struct {
@@ -730,7 +730,7 @@ TEST_F(ProfileFile, OnlyLeftoversOfTheFilesOwnerAreRemoved) {
         ASSERT_EQ(::chown((m_directory / leftover.name).c_str(), leftover.owner, leftover.owner), 0);
     }
     ASSERT_TRUE(WriteKey(m_path, "X", "2"));
-    EXPECT_EQ(Listing(m_directory.path()),
+    EXPECT_EQ(Listing(m_directory.Path()),
               (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock", "zorvan.ini.Cd4wXy", "zorvan.ini.Ef5vWx"}));
 }
 

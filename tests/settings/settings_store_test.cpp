@@ -16,7 +16,7 @@ using zorvan::testing::WriteText;
 class SettingsStoreTest : public ::testing::Test {
 protected:
     zorvan::testing::TempDirectory m_directory;
-    SettingsStore m_store{"zorvan.ini", m_directory.path()};
+    SettingsStore m_store{"zorvan.ini", m_directory.Path()};
     std::string m_path = m_directory / "zorvan.ini";
 };
 
@@ -125,13 +125,13 @@ TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
     ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 0));
     ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Algorithm", "MD4"));
 
-    const SettingsStore renamed("zorvan-work.ini", m_directory.path());
+    const SettingsStore renamed("zorvan-work.ini", m_directory.Path());
     EXPECT_EQ(renamed.GetProfileInt("Defaults", "AutoPaste", 1), 1);
     EXPECT_EQ(renamed.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
     ASSERT_TRUE(renamed.WriteProfileInt("Defaults", "X", 100));
     EXPECT_EQ(ReadText(m_directory / "zorvan-work.ini"), "[Defaults]\nX=100\n");
 
-    const SettingsStore sameName("zorvan.ini", m_directory.path() + "/");
+    const SettingsStore sameName("zorvan.ini", m_directory.Path() + "/");
     EXPECT_EQ(sameName.GetProfileInt("Defaults", "AutoPaste", 1), 0) << "nothing is cached: each call reads the file";
 }
 

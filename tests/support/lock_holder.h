@@ -43,7 +43,7 @@ public:
         }
     }
 
-    bool held() const { return m_held; }
+    bool Held() const { return m_held; }
 
 private:
     pid_t m_process = -1;

@@ -35,7 +35,7 @@ public:
         std::filesystem::remove_all(m_path, ignored);
     }
 
-    const std::string& path() const { return m_path; }
+    const std::string& Path() const { return m_path; }
     std::string operator/(const std::string& name) const { return m_path + "/" + name; }
 
 private:

@@ -300,7 +300,7 @@ private slots:
         RunModal(dialog, [&](QDialog&) {
             const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString(),
                                                      std::chrono::seconds(8));
-            QVERIFY(holder.held());
+            QVERIFY(holder.Held());
             Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
             Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
             Button(dialog, IDOK)->click();
