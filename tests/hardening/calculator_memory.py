@@ -1,21 +1,32 @@
-"""What the calculator's memory holds of pass phrases once auto clear has run.
+"""What the calculator's memory, and a screen reader, hold of pass phrases.
 
 Usage: calculator_memory.py BUILD_DIR
 
-Runs the calculator of the build on a private X server, types pass phrases
-of 20, 61 and 150 characters, ASCII and not, into the password field as a
-person would (xdotool), and computes each with auto clear on, checking its
-response against zorvan-cli's. After each computation it dumps the running
-process with gcore and searches the whole dump, released heap included, for
-every pass phrase typed so far, whole: in UTF-8, in Latin-1 and in UTF-16
-(little endian), the encodings the calculator, Qt and X hold text in, and
-spread out as QLineEdit's undo record holds it. Any copy found fails the
+Runs the calculator of the build on a private X server, with the
+accessibility bus on as for a screen reader's user. It gives the password
+field pass phrases of 20, 61 and 150 characters, ASCII and not, as a person
+would (xdotool): typed key by key, then pasted from the clipboard with
+Ctrl+V, and computes each with auto clear on, checking its response against
+zorvan-cli's. After each computation it dumps the running process with gcore
+and searches the whole dump, released heap included, for every pass phrase
+given so far, whole: in UTF-8, in Latin-1 and in UTF-16 (little endian), the
+encodings the calculator, Qt and X hold text in, and spread out as
+QLineEdit's undo record holds it. Last it types one pass phrase, pastes
+another over it and closes the window: the dump taken as the process makes
+its last system call must hold none of them either. Any copy found fails the
 test.
+
+Meanwhile a listener on the accessibility bus (text_events.py) hears every
+text event: those of the password field must carry the mask character
+alone, in the text they carry and in the text a query reads, and no event
+may carry a pass phrase.
 
 Exits with 77 (skipped) when a tool it needs is missing or the dump cannot
 be taken: the calculator makes itself non-dumpable, so that only root (with
 CAP_SYS_PTRACE) may dump it.
 """
+
+import json
 
 import os
 import re
@@ -72,9 +83,11 @@ class Desktop:
     def __init__(self, work):
         self.work = work
         self.processes = []
+        # Qt offers its windows to the accessibility bus, which the session
+        # bus starts on demand.
         self.environment = dict(os.environ, HOME=f"{work}/home", XDG_CONFIG_HOME=f"{work}/config",
                                 XDG_CACHE_HOME=f"{work}/cache", XDG_RUNTIME_DIR=f"{work}/runtime",
-                                LC_ALL="C.UTF-8")
+                                LC_ALL="C.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"):
             self.environment.pop(name, None)
         for directory in ("home", "config", "cache"):
@@ -82,8 +95,8 @@ class Desktop:
         os.mkdir(f"{work}/runtime", 0o700)
 
     def start(self, command, **options):
-        process = subprocess.Popen(command, env=self.environment, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, **options)
+        options = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL, **options}
+        process = subprocess.Popen(command, env=self.environment, **options)
         self.processes.append(process)
         return process
 
@@ -97,6 +110,33 @@ class Desktop:
         ready = f"{self.work}/openbox-ready"
         self.start(["openbox", "--sm-disable", "--startup", f"touch {ready}"])
         wait_until("openbox has started", lambda: os.path.exists(ready))
+
+    def start_session_bus(self):
+        address_read, address_write = os.pipe()
+        self.start(["dbus-daemon", "--session", "--nofork", "--nosyslog", f"--print-address={address_write}"],
+                   pass_fds=[address_write])
+        os.close(address_write)
+        with os.fdopen(address_read) as address:
+            self.environment["DBUS_SESSION_BUS_ADDRESS"] = address.readline().strip()
+
+    def listen_to_text_events(self):
+        """Starts a screen reader's listener for text events; returns the
+        path of the file it writes what it hears to."""
+        path = f"{self.work}/text-events"
+        with open(path, "w", encoding="utf-8") as events:
+            self.start(["/usr/bin/python3", f"{os.path.dirname(os.path.abspath(__file__))}/text_events.py"],
+                       stdout=events)
+        wait_until("the listener is registered", lambda: open(path, encoding="utf-8").read().startswith("listening"))
+        return path
+
+    def set_clipboard(self, text):
+        """Puts the text on the clipboard, owned by an xclip that serves it
+        until another program takes the clipboard."""
+        owner = self.start(["xclip", "-selection", "clipboard", "-in", "-quiet"], stdin=subprocess.PIPE)
+        owner.stdin.write(text.encode("utf-8"))
+        owner.stdin.close()
+        wait_until("xclip owns the clipboard",
+                   lambda: output_of(["xclip", "-selection", "clipboard", "-out"], self.environment) == text)
 
     def give_keys_to(self, characters):
         """Loads a keymap with a key of its own for each of the characters.
@@ -182,13 +222,20 @@ class Calculator:
     def clipboard(self):
         return output_of(["xclip", "-selection", "clipboard", "-out"], self.desktop.environment)
 
-    def compute(self, pass_phrase):
-        """Types the pass phrase and computes; auto copy puts the response on
-        the clipboard, which shows that the calculator got the pass phrase
-        whole."""
+    def type(self, pass_phrase):
+        self.xdotool("type", "--delay", "8", "--", pass_phrase)
+
+    def paste(self, pass_phrase):
+        self.desktop.set_clipboard(pass_phrase)
+        self.xdotool("key", "ctrl+v")
+
+    def compute(self, give, pass_phrase):
+        """Gives the pass phrase to the password field (`give` is type or
+        paste) and computes; auto copy puts the response on the clipboard,
+        which shows that the calculator got the pass phrase whole."""
         response = expected_response(self.build_dir, self.sequence, pass_phrase)
         self.xdotool("key", *self.keys_to_password_field)
-        self.xdotool("type", "--delay", "8", "--", pass_phrase)
+        give(pass_phrase)
         self.xdotool("key", "Return")
         wait_until(f"the clipboard holds the response {response!r} to {pass_phrase!r}",
                    lambda: self.clipboard() == response)
@@ -200,42 +247,113 @@ class Calculator:
         core = f"{self.desktop.work}/core"
         result = subprocess.run(["gcore", "-o", core, str(self.process.pid)], capture_output=True, text=True,
                                 timeout=120)
-        path = f"{core}.{self.process.pid}"
-        if result.returncode != 0 or not os.path.exists(path):
-            raise Skip(f"gcore cannot dump the calculator, which only root may: {result.stderr.strip()}")
+        return self.read_core(f"{core}.{self.process.pid}", result.returncode == 0, result.stderr)
+
+    def memory_at_exit(self, close):
+        """Everything the process holds as it ends: gdb stops it at its last
+        system call, when every destructor has run, and dumps it."""
+        core = f"{self.desktop.work}/core-at-exit"
+        debugger = subprocess.Popen(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "catch syscall exit_group",
+                                     "-ex", "echo armed\\n", "-ex", "continue", "-ex", f"gcore {core}", "-ex", "detach"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if "armed\n" not in iter(debugger.stdout.readline, ""):
+            debugger.kill()
+            raise Skip(f"gdb cannot attach to the calculator, which only root may: {debugger.communicate()[1]}")
+        close()
+        _, errors = debugger.communicate(timeout=120)
+        self.process.wait(timeout=STEP_SECONDS)
+        return self.read_core(core, debugger.returncode == 0, errors)
+
+    @staticmethod
+    def read_core(path, dumped, errors):
+        if not dumped or not os.path.exists(path):
+            raise Skip(f"gdb cannot dump the calculator, which only root may: {errors.strip()}")
         with open(path, "rb") as core_file:
             memory = core_file.read()
         os.remove(path)
         return memory
 
 
+def describe(pass_phrase):
+    return f"{len(pass_phrase):3} characters, {'ASCII' if pass_phrase.isascii() else 'not ASCII'}"
+
+
+def count_copies(memory, newest, earlier):
+    """Prints the copies the dump holds of the newest pass phrases, form by
+    form, and of the earlier ones in all; returns how many it found."""
+    copies = 0
+    for how, pass_phrase in newest:
+        counts = copies_in(memory, pass_phrase)
+        copies += sum(counts.values())
+        shown = ", ".join(f"{name} {count}" for name, count in counts.items())
+        print(f"{how:>6} {describe(pass_phrase)}: {shown}")
+    others = set(earlier) - {pass_phrase for _, pass_phrase in newest}
+    older = sum(sum(copies_in(memory, pass_phrase).values()) for pass_phrase in others)
+    print(f"       earlier pass phrases: {older} ({len(memory) >> 20} MiB dumped)")
+    return copies + older
+
+
+def what_was_heard(path):
+    """Prints what the listener heard; returns how many events told more
+    than a screen reader needs: from the password field, any character of a
+    pass phrase where the mask belongs; from any object, a whole pass phrase."""
+    events = [json.loads(line) for line in open(path, encoding="utf-8").read().splitlines()[1:]]
+    password = [event for event in events if event["role"] == "password text"]
+    typed = set("".join(PASS_PHRASES))
+    telling = sum(1 for event in password if set(event["carried"] + (event["text"] or "")) & typed)
+    everything = "".join(event["carried"] for event in events)
+    telling += sum(1 for pass_phrase in PASS_PHRASES if pass_phrase in everything)
+    masks = set("".join(event["carried"] + (event["text"] or "") for event in password)) - typed
+    print(f"accessibility bus: {len(events)} text events, {len(password)} from the password field, "
+          f"{telling} telling more than the mask ({' '.join(f'U+{ord(mask):04X}' for mask in sorted(masks))})")
+    if not password:
+        raise Failure("the listener heard no text event from the password field")
+    return telling
+
+
 def main(build_dir):
-    for tool in ("Xvfb", "xkbcomp", "openbox", "xdotool", "xclip", "gcore"):
+    for tool in ("Xvfb", "xkbcomp", "openbox", "xdotool", "xclip", "gdb", "gcore", "dbus-daemon"):
         if shutil.which(tool) is None:
             raise Skip(f"{tool} is missing")
+    try:
+        import pyatspi  # noqa: F401 (the listener's)
+    except ImportError:
+        raise Skip("pyatspi is missing")
     copies = 0
     with tempfile.TemporaryDirectory(prefix="zorvan-memory.") as work:
         desktop = Desktop(work)
         try:
             desktop.start_x_server()
+            desktop.start_session_bus()
+            events = desktop.listen_to_text_events()
             desktop.give_keys_to(sorted({character for text in PASS_PHRASES for character in text
                                          if not character.isascii()}))
             calculator = Calculator(build_dir, desktop)
             # A dump after each computation, while its pass phrase is the
             # newest; older ones are looked for again in each later dump.
-            for typed, pass_phrase in enumerate(PASS_PHRASES, start=1):
-                calculator.compute(pass_phrase)
-                memory = calculator.memory()
-                counts = copies_in(memory, pass_phrase)
-                earlier = sum(sum(copies_in(memory, older).values()) for older in PASS_PHRASES[:typed - 1])
-                copies += sum(counts.values()) + earlier
-                shown = ", ".join(f"{name} {count}" for name, count in counts.items())
-                print(f"{len(pass_phrase):3} characters, {'ASCII' if pass_phrase.isascii() else 'not ASCII'}: "
-                      f"{shown}; earlier pass phrases: {earlier} ({len(memory) >> 20} MiB dumped)")
+            given = []
+            for how, give in (("typed", calculator.type), ("pasted", calculator.paste)):
+                for pass_phrase in PASS_PHRASES:
+                    calculator.compute(give, pass_phrase)
+                    copies += count_copies(calculator.memory(), [(how, pass_phrase)], given)
+                    given.append(pass_phrase)
+            # At exit the field holds a pass phrase that was pasted over one
+            # typed before it.
+            typed, pasted = PASS_PHRASES[-1], PASS_PHRASES[-2]
+            calculator.xdotool("key", *calculator.keys_to_password_field)
+            calculator.type(typed)
+            calculator.xdotool("key", "ctrl+a")
+            calculator.paste(pasted)
+            print("at exit, with a pass phrase typed and one pasted over it in the field:")
+            memory = calculator.memory_at_exit(lambda: calculator.xdotool("key", "Escape"))
+            copies += count_copies(memory, [("typed", typed), ("pasted", pasted)], PASS_PHRASES[:-2])
+            telling = what_was_heard(events)
         finally:
             desktop.stop()
     if copies:
-        raise Failure(f"the calculator's memory holds {copies} whole copies of pass phrases after auto clear")
+        raise Failure(f"the calculator's memory holds {copies} whole copies of pass phrases")
+    if telling:
+        raise Failure(f"{telling} text events on the accessibility bus tell what the password field holds")
 
 
 if __name__ == "__main__":
