@@ -50,19 +50,29 @@ bool SecretBuffer::Reserve(std::size_t size) noexcept {
     return true;
 }
 
-bool SecretBuffer::Append(const char* data, std::size_t size) noexcept {
+bool SecretBuffer::Insert(std::size_t position, const char* data, std::size_t size) noexcept {
     if (size > static_cast<std::size_t>(-1) / 2 - m_size) {
         return false;
     }
     const std::size_t needed = m_size + size;
-    // Doubling keeps appending one byte at a time linear overall.
+    // Doubling keeps adding one byte at a time linear overall.
     if (needed >= m_capacity && !Reserve(needed < 2 * m_capacity ? 2 * m_capacity : needed)) {
         return false;
     }
-    std::memcpy(m_data + m_size, data, size);
+    std::memmove(m_data + position + size, m_data + position, m_size - position);
+    std::memcpy(m_data + position, data, size);
     m_size = needed;
     m_data[m_size] = '\0';
     return true;
+}
+
+void SecretBuffer::Erase(std::size_t position, std::size_t size) noexcept {
+    if (size == 0) {
+        return;
+    }
+    std::memmove(m_data + position, m_data + position + size, m_size - position - size);
+    m_size -= size;
+    SecureWipe(m_data + m_size, size);
 }
 
 void SecretBuffer::RemoveLast() noexcept {

@@ -20,9 +20,13 @@ public:
     // Room for `size` bytes and the terminator, so that appends up to that
     // size allocate nothing more.
     [[nodiscard]] bool Reserve(std::size_t size) noexcept;
-    // `data` lies outside this buffer.
-    [[nodiscard]] bool Append(const char* data, std::size_t size) noexcept;
+    // `data` lies outside this buffer; `position` is at most Size().
+    [[nodiscard]] bool Insert(std::size_t position, const char* data, std::size_t size) noexcept;
+    [[nodiscard]] bool Append(const char* data, std::size_t size) noexcept { return Insert(m_size, data, size); }
     [[nodiscard]] bool Append(char byte) noexcept { return Append(&byte, 1); }
+    // Takes out `size` bytes from `position` on, both within the text, and
+    // wipes the bytes the text no longer reaches.
+    void Erase(std::size_t position, std::size_t size) noexcept;
     void RemoveLast() noexcept;
 
     // Wipes and releases the text, leaving it empty.

@@ -6,13 +6,12 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
 
 #include "platform/controls.h"
 #include "platform/dialog_units.h"
 #include "platform/dialog_window.h"
-#include "platform/password_edit.h"
+#include "platform/edit_text.h"
 #include "platform/qt_text.h"
 #include "platform/radio_group.h"
 #include "platform/template_groups.h"
@@ -250,11 +249,11 @@ void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {
 }
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
-    auto* edit = static_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(id));
+    QWidget* field = pDX->m_pDlgWnd->GetDlgItem(id);
     if (pDX->m_bSaveAndValidate)
-        value = FromQString(edit->text());
+        value = GetEditText(*field);
     else
-        SetEditText(*edit, ToQString(value));
+        SetEditText(*field, value);
 }
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value) {

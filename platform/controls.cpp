@@ -28,8 +28,7 @@ public:
 
     State validate(QString& input, int& position) const override {
         // Read through const access: the text is shared with the field, and
-        // a non-const index would copy it on every keystroke, a copy of the
-        // pass phrase in the password field that goes unwiped.
+        // a non-const index would copy it on every keystroke.
         const QString& text = input;
         for (qsizetype index = 0; index < text.size(); ++index) {
             if (text[index] == u'\r' || text[index] == u'\n' || text[index] == u'\0') {
@@ -84,25 +83,34 @@ private:
     Qt::FocusPolicy m_templatePolicy;
 };
 
+Qt::FocusPolicy FocusPolicyOf(const DialogItemTemplate& item) {
+    return item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+// The password field takes what is typed as it is typed: no template gives
+// it ES_READONLY or ES_LOWERCASE.
+QWidget* CreatePasswordEdit(const DialogItemTemplate& item, QWidget* parent) {
+    auto* field = new PasswordEdit(parent);
+    field->SetFrame(item.style & WS_BORDER);
+    field->setFocusPolicy(FocusPolicyOf(item));
+    return field;
+}
+
 QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
-    QLineEdit* edit = item.style & ES_PASSWORD ? new PasswordEdit(parent) : new QLineEdit(parent);
+    if (item.style & ES_PASSWORD)
+        return CreatePasswordEdit(item, parent);
+    auto* edit = new QLineEdit(parent);
     edit->setFrame(item.style & WS_BORDER);
-    if (item.style & ES_PASSWORD) {
-        // Masked, and Qt gives a password field's text to no clipboard,
-        // selection or drag.
-        edit->setEchoMode(QLineEdit::Password);
-        edit->setDragEnabled(false);
-    }
     edit->setReadOnly(item.style & ES_READONLY);
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own, not Qt's 32767
     edit->setValidator(new SingleLineValidator(item.style & ES_LOWERCASE, edit));
-    edit->setFocusPolicy(item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
+    edit->setFocusPolicy(FocusPolicyOf(item));
     return edit;
 }
 
 QWidget* CreateButton(const DialogItemTemplate& item, QWidget* parent, const std::function<void()>& onClicked) {
     const QString text = ToQString(item.text);
-    const Qt::FocusPolicy focusPolicy = item.style & WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus;
+    const Qt::FocusPolicy focusPolicy = FocusPolicyOf(item);
     QAbstractButton* button = nullptr;
     switch (item.style & BS_TYPEMASK) {
     case BS_GROUPBOX:

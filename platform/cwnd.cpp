@@ -8,9 +8,10 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleOptionFrame>
 #include <QWidget>
 
+#include "platform/edit_text.h"
+#include "platform/line_edit_panel.h"
 #include "platform/password_edit.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
@@ -18,15 +19,15 @@
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::SetWindowText(const char* text) {
-    if (auto* edit = dynamic_cast<QLineEdit*>(m_pWidget))
-        SetEditText(*edit, ToQString(text));
+    if (IsEditField(m_pWidget))
+        SetEditText(*m_pWidget, text);
     else
         m_pWidget->setWindowTitle(ToQString(text));
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    if (auto* edit = dynamic_cast<QLineEdit*>(m_pWidget))
-        text = FromQString(edit->text());
+    if (IsEditField(m_pWidget))
+        text = GetEditText(*m_pWidget);
     else
         text = FromQString(m_pWidget->windowTitle());
 }
@@ -65,18 +66,25 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
 }
 
 void CEdit::SetSel(int start, int end) {
+    if (auto* password = qobject_cast<PasswordEdit*>(m_pWidget))
+        return password->SetSelection(start, end);
     auto* edit = static_cast<QLineEdit*>(m_pWidget);
     const int length = static_cast<int>(edit->text().size());
     const int last = end < 0 || end > length ? length : end;
     edit->setSelection(start, last - start);
 }
 
-void CEdit::Paste() { static_cast<QLineEdit*>(m_pWidget)->paste(); }
+void CEdit::Paste() {
+    if (auto* password = qobject_cast<PasswordEdit*>(m_pWidget))
+        password->Paste();
+    else
+        static_cast<QLineEdit*>(m_pWidget)->paste();
+}
 
 void CEdit::Copy() {
-    const auto* edit = static_cast<const QLineEdit*>(m_pWidget);
-    if (!edit->hasSelectedText() || edit->echoMode() != QLineEdit::Normal)
-        return;  // as QLineEdit::copy: nothing to copy, or a masked text
+    const auto* edit = qobject_cast<const QLineEdit*>(m_pWidget);
+    if (edit == nullptr || !edit->hasSelectedText())
+        return;  // the password field gives nothing out, and there is nothing to copy
     // The text and the hint in one change of the clipboard, so that no
     // manager records the text before it sees the hint.
     auto* data = new QMimeData;
@@ -87,13 +95,7 @@ void CEdit::Copy() {
 
 int CEdit::GetTextShortfall(const char* text) const {
     const auto* edit = static_cast<const QLineEdit*>(m_pWidget);
-    // The panel QLineEdit draws itself in, described as it describes it.
-    QStyleOptionFrame panel;
-    panel.initFrom(edit);
-    panel.rect = edit->contentsRect();
-    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
-    panel.midLineWidth = 0;
-    panel.state |= QStyle::State_Sunken;
+    const QStyleOptionFrame panel = LineEditPanel(*edit, edit->hasFrame());
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
     // A line edit keeps two pixels clear on either side of the text, and

@@ -1,27 +1,92 @@
 #pragma once
 
-#include <QLineEdit>
+#include <QBasicTimer>
+#include <QWidget>
 
-// The edit field of ES_PASSWORD. Its text is the pass phrase, which
-// QLineEdit would leave behind in memory: in the buffers it outgrows while
-// the user types, in the one it drops when the text is replaced or the field
-// goes, and in its undo record, which keeps every character typed. This
-// field types into one buffer with room for far more than anyone types, and
-// overwrites the characters in it and in the undo record before the text is
-// replaced and when the field goes.
-class PasswordEdit : public QLineEdit {
+#include <cstddef>
+
+#include "base/secret_buffer.h"
+#include "platform/cstring.h"
+
+// Where a key takes the cursor of a password field.
+enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
+
+// The edit field of ES_PASSWORD. Its text is the pass phrase, which a
+// QLineEdit would leave in memory, each Qt version in its own way: in the
+// buffers it outgrows while the user types, in its undo record, and in
+// what it tells a screen reader. This field keeps the text in a wiping
+// buffer of its own, as 8-bit text (UTF-8), and hands out nothing but a mask
+// character for each character: to the screen, to input methods and to the
+// accessibility bus. It takes text in, typed, pasted or from an input
+// method, and gives none out, to no clipboard or drag.
+class PasswordEdit : public QWidget {
+    Q_OBJECT
+
 public:
     explicit PasswordEdit(QWidget* parent);
-    ~PasswordEdit() override;
 
-    // Overwrites the old text, then shows `text`.
-    void ReplaceText(const QString& text);
+    // Wipes the old text, then holds `text`.
+    void SetText(const char* text);
+    CString Text() const;
+
+    // In characters; `end` -1, or past the text, is its end. The cursor
+    // goes to `end`.
+    void SetSelection(int start, int end);
+    // The clipboard's text over the selection, up to its first line break.
+    void Paste();
+    void SetFrame(bool frame);
+    bool HasFrame() const { return m_frame; }
+
+    // What the field shows, and a screen reader hears: one mask character
+    // for each character of the text.
+    QChar Mask() const;
+    int CharacterCount() const;
+    int CursorPosition() const;
+    void SelectedCharacters(int& start, int& end) const;
+    // In the field's coordinates.
+    QRect MaskRectangle(int character) const;
+    QRect CursorRectangle() const;
+    int CharacterAt(QPoint point) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
-    void Forget();
-    void WipeText();
-};
+    using Step = CursorStep;
 
-// Puts `text` into an edit field, every route the same: a password field
-// overwrites the pass phrase it held before it shows the new text.
-void SetEditText(QLineEdit& edit, const QString& text);
+    void Move(Step step, bool select);
+    void MoveTo(std::size_t position, bool select);
+    void Delete(Step step);
+    // `text` over the selection, up to its first line break or NUL.
+    void Insert(const QString& text);
+    // `size` bytes over the selection; the cursor after them.
+    void Replace(const char* bytes, std::size_t size);
+    std::size_t StepFrom(std::size_t position, Step step) const;
+    int CharactersBefore(std::size_t position) const;
+    std::size_t PositionOfCharacter(int character) const;
+    QRect TextArea() const;
+    qreal MaskX(int characters) const;
+    void Announce(int position, int removed, int inserted);
+    void Changed();
+    void RestartBlinking();
+
+    zorvan::SecretBuffer m_text;
+    // Byte offsets in the text, at the starts of characters: the selection
+    // runs between the anchor and the cursor.
+    std::size_t m_cursor = 0;
+    std::size_t m_anchor = 0;
+    bool m_frame = true;
+    bool m_cursorShown = false;
+    qreal m_scroll = 0;  // pixels of the masks scrolled out on the left
+    QBasicTimer m_blink;
+};

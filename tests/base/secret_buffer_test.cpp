@@ -76,5 +76,22 @@ TEST(SecretBuffer, RemoveLastAndClear) {
     EXPECT_STREQ(line.Text(), "");
 }
 
+// Bytes go in and out anywhere in the text, and what the text leaves behind
+// in its block is wiped.
+TEST(SecretBuffer, InsertAndEraseWithinTheText) {
+    SecretBuffer text;
+    ASSERT_TRUE(text.Append("pass", 4));
+    ASSERT_TRUE(text.Insert(0, ">", 1));
+    ASSERT_TRUE(text.Insert(3, "--", 2));
+    ASSERT_TRUE(text.Insert(text.Size(), "!", 1));
+    EXPECT_STREQ(text.Text(), ">pa--ss!");
+    text.Erase(2, 3);
+    EXPECT_STREQ(text.Text(), ">pss!");
+    EXPECT_EQ(std::memcmp(text.Text() + 5, "\0\0\0\0", 4), 0);  // the old tail, wiped
+    text.Erase(0, 5);
+    EXPECT_TRUE(text.Empty());
+    EXPECT_STREQ(text.Text(), "");
+}
+
 }  // namespace
 }  // namespace zorvan

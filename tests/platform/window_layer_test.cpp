@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QValidator>
 
 #include <climits>
 #include <initializer_list>
@@ -21,6 +20,7 @@
 #include "platform/cdialog.h"
 #include "platform/cwinapp.h"
 #include "platform/dialog_units.h"
+#include "platform/password_edit.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
 #include "platform/template_groups.h"
@@ -342,58 +342,40 @@ private slots:
         QCOMPARE(QByteArray(FromQString(text)), QByteArray("before"));
     }
 
-    // The fields' validator reads the text without copying it: for the
-    // password field a copy would be a pass phrase left unwiped in released
-    // memory on every keystroke.
-    void validatorLeavesTheTextShared() {
+    // The password field exchanges 8-bit text as it stands, on every route
+    // the windows take: data exchange, window text and selection. It keeps
+    // the first line, and gives nothing to the clipboard.
+    void passwordFieldExchangesEightBitText() {
         CTestDlg dialog;
         RunModal(dialog, [&](QDialog&) {
-            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
-            QTest::keyClicks(field, "secret");
-            const QString shared = field->text();
-            QString checked = shared;
-            int position = 0;
-            QCOMPARE(field->validator()->validate(checked, position), QValidator::Acceptable);
-            QCOMPARE(checked.constData(), shared.constData());
-        });
-    }
-
-    // The password field types into one buffer, with room for far more than
-    // anyone types: each buffer it outgrew would be a copy of the start of
-    // the pass phrase left unwiped in released memory.
-    void passwordFieldKeepsItsBufferWhileTyped() {
-        CTestDlg dialog;
-        RunModal(dialog, [&](QDialog&) {
-            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
-            QTest::keyClick(field, 'a');
-            const QChar* buffer = field->text().constData();
-            QTest::keyClicks(field, QString(150, u'b'));
-            QTest::keyClick(field, Qt::Key_Home);
-            QTest::keyClicks(field, QStringLiteral("in front"));
-            QCOMPARE(field->text().size(), 159);
-            QCOMPARE(field->text().constData() - field->text().data_ptr().freeSpaceAtBegin(), buffer);
-        });
-    }
-
-    // The password field's characters are overwritten in the field's own
-    // buffer when its text is replaced and when the window goes, before Qt
-    // releases them: a text that shares that buffer sees them go.
-    void passwordFieldIsWipedWhenEmptiedAndWhenTheWindowGoes() {
-        CTestDlg dialog;
-        QString whenEmptied;
-        QString whenDestroyed;
-        RunModal(dialog, [&](QDialog&) {
-            auto* field = Item<QLineEdit>(dialog, IDC_SECRET);
-            QTest::keyClicks(field, "first secret");
-            whenEmptied = field->text();
-            dialog.m_secret.Empty();
+            auto* field = Item<PasswordEdit>(dialog, IDC_SECRET);
+            QTest::keyClicks(field, "typed");
+            dialog.UpdateData(TRUE);
+            QCOMPARE(QByteArray(dialog.m_secret), QByteArray("typed"));
+            dialog.m_secret = "p\xc3\xa4ss\nsecond line";
             dialog.UpdateData(FALSE);
-            QVERIFY(field->text().isEmpty());
-            QTest::keyClicks(field, "second secret");
-            whenDestroyed = field->text();
+            QCOMPARE(QByteArray(field->Text()), QByteArray("p\xc3\xa4ss"));
+
+            CEdit edit;
+            edit.Attach(field);
+            edit.SetWindowText(
+                "a\xff"
+                "b");  // not UTF-8, and kept byte for byte
+            CString read;
+            edit.GetWindowText(read);
+            QCOMPARE(QByteArray(read), QByteArray("a\xff"
+                                                  "b"));
+            QCOMPARE(field->CharacterCount(), 3);
+            edit.SetSel(0, -1);
+            int start = 0;
+            int end = 0;
+            field->SelectedCharacters(start, end);
+            QCOMPARE(end - start, 3);
+            QApplication::clipboard()->setText(QStringLiteral("before"));
+            edit.Copy();
+            QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+            edit.Detach();
         });
-        QCOMPARE(whenEmptied, QString(12, QChar(0)));
-        QCOMPARE(whenDestroyed, QString(13, QChar(0)));
     }
 
     void cstringCopiesAndMoves() {

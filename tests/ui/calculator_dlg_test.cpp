@@ -22,6 +22,7 @@
 #include "modal_script.h"
 #include "platform/cwinapp.h"
 #include "platform/dialog_units.h"
+#include "platform/password_edit.h"
 #include "profile_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "ui/calculator_dlg.h"
@@ -37,6 +38,8 @@ constexpr const char* ClipboardBefore = "text the user copied earlier";
 
 QLineEdit* Edit(CDialog& dialog, UINT id) { return static_cast<QLineEdit*>(dialog.GetDlgItem(id)); }
 
+PasswordEdit* Password(CDialog& dialog) { return static_cast<PasswordEdit*>(dialog.GetDlgItem(IDC_PASSWORD)); }
+
 QPushButton* Button(CDialog& dialog, UINT id) { return static_cast<QPushButton*>(dialog.GetDlgItem(id)); }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }
@@ -48,15 +51,15 @@ bool FocusedWithAllSelected(QLineEdit* edit) {
 
 // Types over the field's text, key by key; a letter beyond ASCII comes as
 // the text of its key, as from a keyboard layout that has it.
-void Type(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
+void Type(QWidget* field, const QString& text) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     for (const QChar character : text) {
         if (character.unicode() < 0x80) {
-            QTest::keyClick(edit, character.toLatin1());
+            QTest::keyClick(field, character.toLatin1());
         } else {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(field, &press);
         }
     }
 }
@@ -204,7 +207,7 @@ private slots:
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
             QLineEdit* challengeEdit = Edit(dialog, IDC_CHALLENGE);
-            QLineEdit* passwordEdit = Edit(dialog, IDC_PASSWORD);
+            PasswordEdit* passwordEdit = Password(dialog);
             QLineEdit* responseEdit = Edit(dialog, IDC_RESPONSE);
             Type(challengeEdit, challenge);
             Type(passwordEdit, passPhrase);
@@ -213,7 +216,7 @@ private slots:
                 AnswerNextMessageBox(box);
             Button(dialog, IDOK)->click();
 
-            QCOMPARE(passwordEdit->text(), cleared ? QString() : passPhrase);
+            QCOMPARE(QString::fromUtf8(passwordEdit->Text().GetString()), cleared ? QString() : passPhrase);
             QCOMPARE(QString::fromLocal8Bit(dialog.m_password.GetString()), cleared ? QString() : passPhrase);
             QCOMPARE(challengeEdit->text(), challengeAfter);
             if (succeeds) {
@@ -282,7 +285,7 @@ private slots:
         RunModal(dialog, [&](QDialog& window) {
             QApplication::clipboard()->setText(QString::fromStdString("otp-md5 5 " + seed));
             LeaveAndReturn(&window);
-            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("pass phrase"));
+            Type(Password(dialog), QStringLiteral("pass phrase"));
             Button(dialog, IDOK)->click();
             QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QString::fromStdString("otp-md5 4 " + seed));
             const std::string response =
@@ -302,7 +305,7 @@ private slots:
                                                      std::chrono::seconds(8));
             QVERIFY(holder.Held());
             Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
-            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Type(Password(dialog), QStringLiteral("This is a test."));
             Button(dialog, IDOK)->click();
             QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QStringLiteral("ease oil fum cure awry avis"));
             QCOMPARE(StoredValue("Challenge"), QStringLiteral("(absent)"));
@@ -315,7 +318,7 @@ private slots:
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog& window) {
             Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
-            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Type(Password(dialog), QStringLiteral("This is a test."));
             Button(dialog, IDOK)->click();
             QCOMPARE(ClipboardText(), QStringLiteral("ease oil fum cure awry avis"));
             LeaveAndReturn(&window);
@@ -333,9 +336,9 @@ private slots:
         QFETCH(UINT, field);
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
-            Type(Edit(dialog, IDC_PASSWORD), QStringLiteral("This is a test."));
+            Type(Password(dialog), QStringLiteral("This is a test."));
             Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
-            Edit(dialog, field)->setFocus();
+            dialog.GetDlgItem(field)->setFocus();
             PressKey(Qt::Key_Return);
             QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QStringLiteral("ease oil fum cure awry avis"));
         });
@@ -406,14 +409,12 @@ private slots:
     void passPhraseStaysInItsField() {
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
-            QLineEdit* password = Edit(dialog, IDC_PASSWORD);
+            PasswordEdit* password = Password(dialog);
             Type(password, QStringLiteral("p\u00e4ss phr\u00e4se"));
-            QCOMPARE(password->echoMode(), QLineEdit::Password);
-            password->selectAll();
+            password->SetSelection(0, -1);
             QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
             QTest::keyClick(password, Qt::Key_X, Qt::ControlModifier);
             QCOMPARE(ClipboardText(), QString::fromLatin1(ClipboardBefore));
-            Type(password, QStringLiteral("p\u00e4ss phr\u00e4se"));  // cutting deleted it
             AnsweredMessageBox box;
             AnswerNextMessageBox(box);
             Button(dialog, IDOK)->click();  // the empty challenge is refused
@@ -481,8 +482,8 @@ private slots:
             const std::string widest = WidestResponse(QFontMetricsF(response->font()));
             QCOMPARE(dialog.m_responseEdit.GetTextShortfall(widest.c_str()), 0);
             for (const UINT id : {IDC_CHALLENGE, IDC_PASSWORD}) {
-                QCOMPARE(Edit(dialog, id)->x(), response->x());
-                QCOMPARE(Edit(dialog, id)->width(), response->width());
+                QCOMPARE(dialog.GetDlgItem(id)->x(), response->x());
+                QCOMPARE(dialog.GetDlgItem(id)->width(), response->width());
             }
             const DialogUnits units(QApplication::font());
             QVERIFY(response->width() > units.ToPixelsX(106));

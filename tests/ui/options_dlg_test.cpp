@@ -19,6 +19,7 @@
 
 #include "modal_script.h"
 #include "platform/cwinapp.h"
+#include "platform/password_edit.h"
 #include "profile_fixture.h"
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
@@ -274,10 +275,10 @@ private slots:
                 });
                 // The applied auto decrement and MD4 act at once.
                 window.findChildren<QLineEdit*>()[0]->setText(QStringLiteral("99 alpha1"));
-                window.findChildren<QLineEdit*>()[1]->setText(QStringLiteral("AbCdEfGhIjK"));
+                window.findChild<PasswordEdit*>()->SetText("AbCdEfGhIjK");
                 Button(window, QStringLiteral("&Compute"))->click();
                 QCOMPARE(window.findChildren<QLineEdit*>()[0]->text(), QStringLiteral("otp-md4 98 alpha1"));
-                QCOMPARE(window.findChildren<QLineEdit*>()[2]->text(), QStringLiteral("roil free cog hunk wait coca"));
+                QCOMPARE(window.findChildren<QLineEdit*>()[1]->text(), QStringLiteral("roil free cog hunk wait coca"));
             });
         }
         CCalculatorDlg nextStart;
@@ -333,7 +334,7 @@ private slots:
 
             window.findChildren<QLineEdit*>()[0]->setText(QStringLiteral("otp-md5 5 silent"));
             QVERIFY(!ShowsMessageBox([&] { Button(window, QStringLiteral("&Compute"))->click(); }));
-            QCOMPARE(window.findChildren<QLineEdit*>()[2]->text().count(u' '), 5);  // computed
+            QCOMPARE(window.findChildren<QLineEdit*>()[1]->text().count(u' '), 5);  // computed
         });
         QVERIFY(QFileInfo(ProfilePath()).isDir());
     }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStyleOptionFrame>
+
+class QWidget;
+
+// The panel a line edit draws itself in, described as QLineEdit describes
+// it: a field that draws itself takes the style's panel, margins and mask
+// character from it, and so looks like the line edits beside it.
+QStyleOptionFrame LineEditPanel(const QWidget& field, bool frame);
