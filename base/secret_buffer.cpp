@@ -51,6 +51,9 @@ bool SecretBuffer::Reserve(std::size_t size) noexcept {
 }
 
 bool SecretBuffer::Insert(std::size_t position, const char* data, std::size_t size) noexcept {
+    if (size == 0) {
+        return true;
+    }
     if (size > static_cast<std::size_t>(-1) / 2 - m_size) {
         return false;
     }

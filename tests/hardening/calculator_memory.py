@@ -5,8 +5,9 @@ Usage: calculator_memory.py BUILD_DIR
 Runs the calculator of the build on a private X server, with the
 accessibility bus on as for a screen reader's user. It gives the password
 field pass phrases of 20, 61 and 150 characters, ASCII and not, as a person
-would (xdotool): typed key by key, then pasted from the clipboard with
-Ctrl+V, and computes each with auto clear on, checking its response against
+would (xdotool): typed key by key, typed with dead keys for the accented
+letters (which Qt's input method composes), then pasted from the clipboard
+with Ctrl+V, and computes each with auto clear on, checking its response against
 zorvan-cli's. After each computation it dumps the running process with gcore
 and searches the whole dump, released heap included, for every pass phrase
 given so far, whole: in UTF-8, in Latin-1 and in UTF-16 (little endian), the
@@ -35,6 +36,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import unicodedata
 
 SKIPPED = 77
 STEP_SECONDS = 15
@@ -52,6 +54,9 @@ PASS_PHRASES = [
     "Ein sehr langes Passwort mit Umlauten äöü ÄÖÜ ß, Akzenten éèê àâ ç, dem Euro €, Griechisch αβγ δεζ"
     " ηθι, Kyrillisch жщю, so dass es 150 Zeichen hat, ja",
 ]
+# The dead keys that compose the accented letters, by the mark they add.
+DEAD_KEYS = {"\u0300": "dead_grave", "\u0301": "dead_acute", "\u0302": "dead_circumflex",
+             "\u0308": "dead_diaeresis", "\u0327": "dead_cedilla"}
 CHALLENGE_SEED = "test"
 FIRST_SEQUENCE = 99
 
@@ -138,8 +143,8 @@ class Desktop:
         wait_until("xclip owns the clipboard",
                    lambda: output_of(["xclip", "-selection", "clipboard", "-out"], self.environment) == text)
 
-    def give_keys_to(self, characters):
-        """Loads a keymap with a key of its own for each of the characters.
+    def give_keys_to(self, keysyms):
+        """Loads a keymap with a key of its own for each of the keysyms.
         Without one, xdotool remaps a spare key for every character it types,
         and the program may read the key before the new mapping, which
         drops or changes characters."""
@@ -150,10 +155,10 @@ class Desktop:
         # Keys above the main block: function and media keys no step presses.
         spare = [name for name, code in re.findall(r"<(\w+)>\s*=\s*(\d+);", keycodes)
                  if int(code) >= 120 and name not in modifiers]
-        if len(spare) < len(characters):
-            raise Failure(f"the keymap has {len(spare)} spare keys for {len(characters)} characters")
-        keys = "".join(f'    key <{name}> {{ type= "ONE_LEVEL", symbols[Group1]= [ U{ord(character):04X} ] }};\n'
-                       for name, character in zip(spare, characters))
+        if len(spare) < len(keysyms):
+            raise Failure(f"the keymap has {len(spare)} spare keys for {len(keysyms)} keysyms")
+        keys = "".join(f'    key <{name}> {{ type= "ONE_LEVEL", symbols[Group1]= [ {keysym} ] }};\n'
+                       for name, keysym in zip(spare, keysyms))
         symbols_end = keymap.index("\n};", keymap.index("xkb_symbols")) + 1
         subprocess.run(["xkbcomp", "-", display], input=keymap[:symbols_end] + keys + keymap[symbols_end:],
                        env=self.environment, capture_output=True, text=True, timeout=STEP_SECONDS, check=True)
@@ -162,6 +167,14 @@ class Desktop:
         for process in reversed(self.processes):
             process.kill()
             process.wait()
+
+
+def dead_key_strokes(character):
+    """The dead key and the letter that compose the character, or None."""
+    decomposed = unicodedata.normalize("NFD", character)
+    if len(decomposed) == 2 and decomposed[0].isascii() and decomposed[1] in DEAD_KEYS:
+        return [DEAD_KEYS[decomposed[1]], decomposed[0]]
+    return None
 
 
 # The calculator shows zorvan-cli's words in lower case.
@@ -225,6 +238,20 @@ class Calculator:
     def type(self, pass_phrase):
         self.xdotool("type", "--delay", "8", "--", pass_phrase)
 
+    def compose(self, pass_phrase):
+        """Types the pass phrase with a dead key before each accented letter."""
+        plain = ""
+        for character in pass_phrase + "\0":
+            strokes = dead_key_strokes(character)
+            if strokes is None and character != "\0":
+                plain += character
+                continue
+            if plain:
+                self.type(plain)
+                plain = ""
+            if strokes:
+                self.xdotool("key", "--delay", "8", *strokes)
+
     def paste(self, pass_phrase):
         self.desktop.set_clipboard(pass_phrase)
         self.xdotool("key", "ctrl+v")
@@ -286,10 +313,10 @@ def count_copies(memory, newest, earlier):
         counts = copies_in(memory, pass_phrase)
         copies += sum(counts.values())
         shown = ", ".join(f"{name} {count}" for name, count in counts.items())
-        print(f"{how:>6} {describe(pass_phrase)}: {shown}")
+        print(f"{how:>8} {describe(pass_phrase)}: {shown}")
     others = set(earlier) - {pass_phrase for _, pass_phrase in newest}
     older = sum(sum(copies_in(memory, pass_phrase).values()) for pass_phrase in others)
-    print(f"       earlier pass phrases: {older} ({len(memory) >> 20} MiB dumped)")
+    print(f"         earlier pass phrases: {older} ({len(memory) >> 20} MiB dumped)")
     return copies + older
 
 
@@ -326,14 +353,18 @@ def main(build_dir):
             desktop.start_x_server()
             desktop.start_session_bus()
             events = desktop.listen_to_text_events()
-            desktop.give_keys_to(sorted({character for text in PASS_PHRASES for character in text
-                                         if not character.isascii()}))
+            desktop.give_keys_to([f"U{ord(character):04X}" for character in sorted(
+                {character for text in PASS_PHRASES for character in text if not character.isascii()})]
+                                 + list(DEAD_KEYS.values()))
             calculator = Calculator(build_dir, desktop)
             # A dump after each computation, while its pass phrase is the
             # newest; older ones are looked for again in each later dump.
             given = []
-            for how, give in (("typed", calculator.type), ("pasted", calculator.paste)):
-                for pass_phrase in PASS_PHRASES:
+            composed = [text for text in PASS_PHRASES if any(map(dead_key_strokes, text))]
+            for how, give, pass_phrases in (("typed", calculator.type, PASS_PHRASES),
+                                            ("composed", calculator.compose, composed),
+                                            ("pasted", calculator.paste, PASS_PHRASES)):
+                for pass_phrase in pass_phrases:
                     calculator.compute(give, pass_phrase)
                     copies += count_copies(calculator.memory(), [(how, pass_phrase)], given)
                     given.append(pass_phrase)
