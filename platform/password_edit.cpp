@@ -17,6 +17,7 @@
 #include "platform/line_edit_panel.h"
 #include "platform/password_accessible.h"
 #include "platform/qt_text.h"
+#include "platform/x11_read_buffer.h"
 
 namespace {
 
@@ -119,7 +120,10 @@ void PasswordEdit::SetSelection(int start, int end) {
     Changed();
 }
 
-void PasswordEdit::Paste() { Insert(QGuiApplication::clipboard()->text()); }
+void PasswordEdit::Paste() {
+    Insert(QGuiApplication::clipboard()->text());
+    OverwriteX11ReadBuffer();
+}
 
 void PasswordEdit::SetFrame(bool frame) {
     m_frame = frame;
