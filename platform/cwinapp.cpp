@@ -2,7 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
+#include <QPixmap>
 #include <QString>
 
 #include <climits>
@@ -56,12 +58,23 @@ BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const c
 
 CString CWinApp::GetProfileFilePath() const { return CString(m_settings.FilePath().c_str()); }
 
-HICON CWinApp::LoadIcon(UINT id) const { return QIcon(QStringLiteral(":/icons/%1").arg(id)); }
+// Icon resources are PNG images, which Qt reads itself. Told so and no more,
+// it reads the image at once; left to guess the format, or to look for a
+// plugin that reads it, it reads the MIME database and loads every image
+// plugin first.
+HICON CWinApp::LoadIcon(UINT id) const {
+    QImageReader reader(QStringLiteral(":/icons/%1").arg(id), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
 
+// The text is asked for at once: asking first whether there is any lists
+// the formats on offer once more, and with them every image format Qt reads.
 BOOL ReadClipboardText(CString& text) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText())
+    const QString clipboardText = data ? data->text() : QString();
+    if (clipboardText.isNull())
         return FALSE;
-    text = FromQString(data->text());
+    text = FromQString(clipboardText);
     return TRUE;
 }

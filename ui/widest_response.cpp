@@ -3,26 +3,64 @@
 #include <QFontMetricsF>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/ascii_case.h"
 #include "engine/six_words.h"
 #include "platform/qt_text.h"
 
+namespace {
+
+constexpr std::size_t kWords = std::size(zorvan::SixWordDictionary);
+constexpr int kLetters = 26;
+
+std::string LowerCaseWord(std::size_t index) {
+    const char* cell = zorvan::SixWordDictionary[index];
+    std::string word(cell, strnlen(cell, sizeof zorvan::SixWordDictionary[0]));
+    std::transform(word.begin(), word.end(), word.begin(), zorvan::LowerCaseAscii);
+    return word;
+}
+
+}  // namespace
+
 std::string WidestResponse(const QFontMetricsF& metrics) {
-    // Measured in fractions of a pixel: whole pixels round words of nearly
-    // the same width alike, and six of the wrong one fall a pixel short.
-    std::string widestWord;
-    qreal widestWidth = -1;
-    for (const char* cell : zorvan::SixWordDictionary) {
-        std::string word(cell, strnlen(cell, sizeof zorvan::SixWordDictionary[0]));
-        std::transform(word.begin(), word.end(), word.begin(), zorvan::LowerCaseAscii);
-        const qreal width = metrics.horizontalAdvance(ToQString(word.c_str()));
-        if (width > widestWidth) {
+    // Shaping a word costs far more than adding up its letters' widths, so
+    // each word's width is first estimated as that sum. Kerning and ligatures
+    // make a word of four letters wider than the sum by a small part of the
+    // font's height (a fifteenth at most, in some fifty desktop fonts), so no
+    // word whose estimate falls a quarter of the height short of a measured
+    // width can be the widest; every other word is measured exactly, in
+    // fractions of a pixel (whole pixels round words of nearly the same width
+    // alike, and six of the wrong one fall a pixel short). A letter is
+    // measured as a word of one letter, shaped as the words are.
+    std::array<qreal, kLetters> letterWidths{};
+    for (int letter = 0; letter < kLetters; ++letter)
+        letterWidths[static_cast<std::size_t>(letter)] = metrics.horizontalAdvance(QString(QChar(u'a' + letter)));
+    std::array<qreal, kWords> estimates{};
+    std::size_t widestEstimated = 0;
+    for (std::size_t index = 0; index < kWords; ++index) {
+        for (const char letter : LowerCaseWord(index))
+            estimates[index] += letterWidths[static_cast<std::size_t>(letter - 'a')];
+        if (estimates[index] > estimates[widestEstimated])
+            widestEstimated = index;
+    }
+    const qreal shapingBound = metrics.height() / 4;
+
+    // In dictionary order, so that of words equally wide the first wins.
+    qreal widestWidth = metrics.horizontalAdvance(ToQString(LowerCaseWord(widestEstimated).c_str()));
+    std::size_t widest = widestEstimated;
+    for (std::size_t index = 0; index < kWords; ++index) {
+        if (index == widestEstimated || estimates[index] + shapingBound < widestWidth)
+            continue;
+        const qreal width = metrics.horizontalAdvance(ToQString(LowerCaseWord(index).c_str()));
+        if (width > widestWidth || (width == widestWidth && index < widest)) {
             widestWidth = width;
-            widestWord = std::move(word);
+            widest = index;
         }
     }
+
+    const std::string widestWord = LowerCaseWord(widest);
     std::string response = widestWord;
     for (int count = 1; count < 6; ++count)
         response += ' ' + widestWord;

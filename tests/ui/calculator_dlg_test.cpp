@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -465,6 +466,42 @@ private slots:
             const QString word = QString::fromLatin1(cell, static_cast<qsizetype>(strnlen(cell, 4))).toLower();
             QVERIFY2(metrics.horizontalAdvance(QStringList(6, word).join(u' ')) <= widestWidth, qPrintable(word));
         }
+    }
+
+    // The measure that rules words out by their letters' widths finds the
+    // word that measuring every word finds, in each font installed (the
+    // desktop's usual ones first, skipped where missing), at the sizes
+    // desktops set.
+    void widestResponseIsTheWidestMeasured_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        QStringList families{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                             QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans Mono")};
+        for (const QString& family : QFontDatabase::families(QFontDatabase::Latin))
+            if (!families.contains(family))
+                families.append(family);
+        for (const QString& family : families)
+            for (const int pointSize : {9, 10, 11, 14})
+                QTest::addRow("%s %d", qPrintable(family), pointSize) << family << pointSize;
+    }
+
+    void widestResponseIsTheWidestMeasured() {
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        if (!QFontDatabase::families().contains(family))
+            QSKIP("the font is not installed");
+        const QFontMetricsF metrics(QFont(family, pointSize));
+        QString widest;
+        qreal widestWidth = -1;
+        for (const char* cell : zorvan::SixWordDictionary) {
+            const QString word = QString::fromLatin1(cell, static_cast<qsizetype>(strnlen(cell, 4))).toLower();
+            const qreal width = metrics.horizontalAdvance(word);
+            if (width > widestWidth) {
+                widestWidth = width;
+                widest = word;
+            }
+        }
+        QCOMPARE(QString::fromStdString(WidestResponse(metrics)), QStringList(6, widest).join(u' '));
     }
 
     // In the desktop's font the window widens until the widest response
