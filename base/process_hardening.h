@@ -11,9 +11,8 @@ namespace zorvan {
 // power over every process. Both programs call it first thing in main,
 // before anything secret exists.
 //
-// The one function in base/ that is not standard C++ (it is Linux's prctl and
-// POSIX's setrlimit): both programs need it, and base/ is the only layer they
-// both link.
+// Not standard C++ (it is Linux's prctl and POSIX's setrlimit), yet here:
+// both programs need it, and base/ is the only layer they both link.
 void HardenProcess() noexcept;
 
 }  // namespace zorvan

@@ -23,8 +23,8 @@ namespace zorvan::cli {
 // ends as it would have. A stop (SIGTSTP, SIGTTIN, SIGTTOU) drops the unread
 // input too and leaves the saved settings on the terminal while the
 // process is stopped; when it is continued in the foreground, echo goes off
-// again and the last prompt is shown again. Signals the process was started to
-// ignore stay ignored. One object at a time.
+// again and the last prompt is shown again. Signals the process was started
+// to ignore stay ignored. One object at a time.
 class EchoOffTerminal {
 public:
     explicit EchoOffTerminal(int fd);

@@ -15,7 +15,8 @@ public:
     // Wayland offers a maximise button on every window, and a compositor
     // wants a maximised window at the size it gives, or ends the connection
     // and with it the program. So the window takes any size while it is
-    // maximised, and its own again when it is not. Once it has been shown.
+    // maximised, and its own again when it is not. Called once the window
+    // has been shown, when it has the native window this watches.
     void AllowMaximisedSize();
     bool DefaultEvent(QEvent* event) { return QDialog::event(event); }
 

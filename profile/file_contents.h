@@ -34,9 +34,8 @@ bool ReplaceFileContents(const std::string& path, std::string_view contents);
 // short, by a crash or a kill, left behind: regular files beside it named
 // as its temporary files are, "<file>.XXXXXX", with the owner the file has
 // (or a new file would get). Only the links ReplaceFileContents follows
-// are followed. Call it only while holding
-// the lock every writer of the file takes, so that none of them is another
-// writer's work in progress.
+// are followed. Call it only while holding the lock every writer of the
+// file takes, so that none of them is another writer's work in progress.
 void RemoveLeftoverTemporaries(const std::string& path);
 
 }  // namespace zorvan

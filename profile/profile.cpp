@@ -37,8 +37,8 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
         const std::optional<std::string_view> value = zorvan::FindIniValue(text->text, section, key);
         return value ? std::optional<std::string>(*value) : std::nullopt;
     } catch (const std::bad_alloc&) {
-        // A file too large to hold in memory reads as one that cannot be
-        // read: the profile operations answer with results, never by throwing.
+        // Memory that runs out reads as a file that cannot be read: the
+        // profile operations answer with results, never by throwing.
         return std::nullopt;
     }
 }

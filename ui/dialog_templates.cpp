@@ -2,7 +2,8 @@
 
 #include "ui/resource.h"
 
-// The templates are tables, one control a line, as a resource script lays them out.
+// The templates are tables, one control a line, as a resource script lays
+// them out.
 // clang-format off
 namespace {
 

@@ -82,7 +82,8 @@ void COptionsDlg::OnAbout() {
         "Zorvan v" ZORVAN_VERSION, MB_OK | MB_ICONINFORMATION);
 }
 
-// Steps one to three of Apply, which Save shares.
+// What Apply and Save both do first: the choices, read from the controls,
+// go to the calculator window for this run.
 void COptionsDlg::ApplyToCalculator() {
     UpdateData(TRUE);
     m_pCalculator->m_bAutoPaste = m_bPasteCheck;
