@@ -1,4 +1,4 @@
-# Read by CPack when it builds the package, so that the Maintainer field is
+# Read by CPack when it builds the packages, so that the Maintainer field is
 # the packager's, taken as Debian's own tools take it: DEBFULLNAME and
 # DEBEMAIL, or DEBEMAIL alone in the form "Name <address>". Without them the
 # field names the project at an address that plainly is no real one.
