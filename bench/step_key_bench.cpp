@@ -162,8 +162,9 @@ public:
             if (Unmeasured(run) || run.aggregate_name == "stddev" || run.aggregate_name == "cv") {
                 continue;
             }
-            // Names are "<kind>/<digest>"; a repeated run adds its aggregate's
-            // name, and is measured against the same aggregate of the block line.
+            // Names are "<kind>/<digest>"; a repeated run adds its
+            // aggregate's name, and is measured against the same aggregate
+            // of the block line.
             const std::string& name = run.run_name.function_name;
             const std::string kind = name.substr(0, name.find('/'));
             const std::string digest = name.substr(kind.size()) + run.aggregate_name;

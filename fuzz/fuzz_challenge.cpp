@@ -8,10 +8,10 @@
 // agree with an independent reading of the challenge grammar; an accepted
 // challenge computes to six dictionary words joined by single spaces, the
 // same as its plain form "otp-mdN SEQUENCE SEED" gives; the rewritten
-// challenge parses to the same algorithm and seed and the sequence
-// number minus one; the terminal program's parser agrees with the
-// calculator's but for its own two words and the seed's letter case; no
-// input text is changed.
+// challenge parses to the same algorithm and seed and the sequence number
+// minus one; the terminal program's parser agrees with the calculator's but
+// for its own two words and the seed's letter case; no input text is
+// changed.
 
 #include <cstddef>
 #include <cstdint>
@@ -73,7 +73,8 @@ bool IsAlgorithmWord(std::string_view token, std::string_view word) {
     return true;
 }
 
-// Leading 0x09 to 0x0D skipped, one sign, decimal digits accumulated modulo 2^32.
+// Leading 0x09 to 0x0D skipped, one sign, decimal digits accumulated
+// modulo 2^32.
 std::int32_t SequenceNumber(std::string_view token) {
     std::size_t i = 0;
     while (i < token.size() && token[i] >= 0x09 && token[i] <= 0x0D)

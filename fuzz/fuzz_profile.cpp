@@ -142,11 +142,6 @@ std::optional<std::string_view> ValueIn(const std::vector<Section>& sections, st
     return std::nullopt;
 }
 
-// The file's bytes as text, read a second way: after "FF FE", UTF-16LE
-// units, pairs of surrogates joined, each code point in UTF-8's 1 to 4
-// bytes (an unpaired surrogate in 3); else the bytes themselves, after a
-// UTF-8 byte order mark if there is one. Nothing for an odd number of
-// UTF-16 bytes, or a NUL in 8-bit text.
 enum class Form { Plain, Utf8Marked, Utf16 };
 
 struct FileText {
@@ -154,6 +149,11 @@ struct FileText {
     std::string text;
 };
 
+// The file's bytes as text, read a second way: after "FF FE", UTF-16LE
+// units, pairs of surrogates joined, each code point in UTF-8's 1 to 4
+// bytes (an unpaired surrogate in 3); else the bytes themselves, after a
+// UTF-8 byte order mark if there is one. Nothing for an odd number of
+// UTF-16 bytes, or a NUL in 8-bit text.
 std::optional<FileText> TextOf(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE") {
         if (bytes.size() % 2 != 0)

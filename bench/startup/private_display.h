@@ -8,7 +8,8 @@
 // A private X server (Xvfb, on the display it chooses itself) with openbox
 // managing its windows, as a desktop activates a window when it maps it, and
 // a private home folder for the programs run on it, so that no profile of
-// the user's is read or written. Both servers end with the object.
+// the user's is read or written. The X server, the window manager and the
+// folder go with the object.
 class PrivateDisplay {
 public:
     PrivateDisplay();

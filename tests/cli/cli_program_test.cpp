@@ -211,9 +211,9 @@ TEST(CliProgram, CountListsTheSingleComputationsHighestFirst) {
     }
 }
 
-// Ten million keys took 80 MB when each was kept; the list must come out
-// whole in a small fraction of that. MD4, hex and a drained pipe keep the run
-// short.
+// Ten million keys of 8 bytes, all held at once, would take 80 MB; the list
+// must come out whole in a small fraction of that. MD4, hex and a drained
+// pipe keep the run short.
 TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     // The unoptimised sanitizer build takes some 10 us a step, and the list

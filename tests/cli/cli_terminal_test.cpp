@@ -1,4 +1,4 @@
-// Runs the real zorvan-cli on a pseudo-terminal, as a person at a terminal would.
+// Runs the real zorvan-cli on a pseudo-terminal, as a person would.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>

@@ -23,8 +23,8 @@ TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
     } cases[] = {
         {{"otp-md5", "499", "ke1234"}, std::nullopt, ResponseEncoding::Words, 0, false, "otp-md5 499 ke1234"},
         {{"otp-md5 499 ke1234"}, std::nullopt, ResponseEncoding::Words, 0, false, "otp-md5 499 ke1234"},
-        {{"  99", "", "ab  "}, std::nullopt, ResponseEncoding::Words, 0, false, "  99  ab  "},  // joined, never
-                                                                                                // trimmed
+        // joined, never trimmed
+        {{"  99", "", "ab  "}, std::nullopt, ResponseEncoding::Words, 0, false, "  99  ab  "},
         {{"-4", "99", "--next", "ab"}, OtpAlgorithm::Md4, ResponseEncoding::Words, 0, true, "99 ab"},
         {{"--md4", "-5", "99 ab"}, OtpAlgorithm::Md5, ResponseEncoding::Words, 0, false, "99 ab"},
         {{"--sha1", "99 ab"}, OtpAlgorithm::Sha1, ResponseEncoding::Words, 0, false, "99 ab"},
@@ -38,12 +38,8 @@ TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
         {{"-n7", "--count", "8", "99 ab"}, std::nullopt, ResponseEncoding::Words, 8, false, "99 ab"},
         {{"99 ab", "--count=007"}, std::nullopt, ResponseEncoding::Words, 7, false, "99 ab"},
         {{"-n", "2147483648", "99 ab"}, std::nullopt, ResponseEncoding::Words, largest, false, "99 ab"},
-        {{"--co=2", "--nex", "--sh", "99 ab"},
-         OtpAlgorithm::Sha1,
-         ResponseEncoding::Words,
-         2,
-         true,
-         "99 ab"},  // abbreviated
+        // abbreviated
+        {{"--co=2", "--nex", "--sh", "99 ab"}, OtpAlgorithm::Sha1, ResponseEncoding::Words, 2, true, "99 ab"},
         {{"-", "99 ab"}, std::nullopt, ResponseEncoding::Words, 0, false, "- 99 ab"},
         {{"--", "-4", "--next", "--"}, std::nullopt, ResponseEncoding::Words, 0, false, "-4 --next --"},
         {{"99", "--", "-ab-"}, std::nullopt, ResponseEncoding::Words, 0, false, "99 -ab-"},

@@ -3,9 +3,9 @@
 # on a private X server as a person would: xdotool types, presses keys and
 # clicks, xclip puts text on the clipboard and reads it back, xprop reads what
 # a window asks of the window manager, and the accessibility bus reads what a
-# window shows, as a screen reader does. Every wait is bounded,
-# so a step that does not happen fails with its name instead of hanging, and
-# every process the test starts is ended on every way out.
+# window shows, as a screen reader does. Every wait is bounded, so a step
+# that does not happen fails with its name instead of hanging, and every
+# process the test starts is ended on every way out.
 #
 # Usage: calculator_e2e.sh BUILD_DIR
 # The screenshots calculator.png and options.png are saved into BUILD_DIR.
@@ -347,7 +347,8 @@ motif_hint() {
 }
 motif_functions() { motif_hint "$1" 3; }
 motif_decorations() { motif_hint "$1" 4; }
-# Whether the window manager offers the action $2 (_NET_WM_ACTION_$2) for the window $1.
+# Whether the window manager offers the action $2 (_NET_WM_ACTION_$2) for
+# the window $1.
 offers() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q "_NET_WM_ACTION_$2\b"; }
 
 # Each window asks for the buttons its template gives, and for no sizing:

@@ -85,7 +85,7 @@ TEST(FormatChallenge, WritesWordSequenceAndSeed) {
     EXPECT_EQ(FormatChallenge(MD4, 98, "Ab12"), "otp-md4 98 Ab12");
     EXPECT_EQ(FormatChallenge(MD5, 0, "x"), "otp-md5 0 x");
     EXPECT_EQ(FormatChallenge(AlgorithmUnspecified, -3, "x"), "otp-md5 -3 x");
-    // Longer than 35 characters: the text grows as it needs to.
+    // A seed far longer than a host prints: the text holds it whole.
     const std::string seed(40, 's');
     EXPECT_EQ(FormatChallenge(MD5, 2147483647, seed), "otp-md5 2147483647 " + seed);
 }

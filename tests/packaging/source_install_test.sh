@@ -1,7 +1,7 @@
 #!/bin/bash
 # Installs a build folder as make install does, into a prefix that already
 # holds another program's file (twice, the second over the first) and into a
-# staged tree; builds the Debian package, which rewrites CMake's own manifest
+# staged tree; builds the Debian packages, which rewrite CMake's own manifest
 # in the build folder; then uninstalls as make uninstall does. Each uninstall
 # removes its own installation and nothing else: the prefix is as it was
 # before, the staged tree is empty, and no manifest is left behind.

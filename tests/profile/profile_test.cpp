@@ -368,7 +368,9 @@ TEST_F(ProfileFile, DirectoryInPlaceOfTheFileGivesDefaultsAndFailsWrites) {
     EXPECT_TRUE(std::filesystem::is_directory(m_path));
 }
 
-// AddressSanitizer cannot run in a limited address space.
+// A file larger than all the memory the process may have reads as one that
+// cannot be read, and a write fails and leaves it as it was. The sanitizer
+// build skips it: AddressSanitizer cannot run in a limited address space.
 TEST_F(ProfileFile, FileTooLargeForMemoryGivesDefaultsAndFailsWrites) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "needs a limited address space";

@@ -16,8 +16,8 @@ does, and the new pass phrase logs in.
 The servers, each from a private configuration in a temporary folder:
 - Dovecot's IMAP server, started on the loopback on a free port for each
   user and stopped whatever happens, with an SQLite user table and an update
-  query; logins over IMAP AUTHENTICATE OTP. Dovecot 2.3 (Debian 12) and 2.4 (Debian 13)
-  each get their own configuration language. The SHA-1 user's credentials
+  query; logins over IMAP AUTHENTICATE OTP. Dovecot 2.3 (Debian 12) and 2.4
+  (Debian 13) each get their own configuration language. The SHA-1 user's credentials
   come from Dovecot's own `doveadm pw -s OTP`, so its seed and pass phrase
   are crunched by code other than Zorvan's; the MD4 and MD5 users' from
   zorvan-cli, one step above the first login.

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
-// The test's profile file, "zorvan.ini" in the fresh $XDG_CONFIG_HOME that
-// ctest gives each test program.
+// The test's profile file, "zorvan.ini" in the $XDG_CONFIG_HOME of its own
+// that ctest gives each test program.
 QString ProfilePath();
 void RemoveProfile();
 // Writes section "Defaults" with these keys and values, in this order.
