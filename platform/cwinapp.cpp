@@ -70,10 +70,10 @@ HICON CWinApp::LoadIcon(UINT id) const {
 
 // The text is asked for at once: asking first whether there is any lists
 // the formats on offer once more, and with them every image format Qt reads.
-BOOL ReadClipboardText(CString& text) {
+BOOL ReadClipboardText(CString& text, int longest) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString clipboardText = data ? data->text() : QString();
-    if (clipboardText.isNull())
+    if (clipboardText.isNull() || clipboardText.size() > longest)
         return FALSE;
     text = FromQString(clipboardText);
     return TRUE;

@@ -38,5 +38,6 @@ private:
 
 CWinApp* AfxGetApp();
 
-// The text the clipboard holds, or false when it holds none.
-BOOL ReadClipboardText(CString& text);
+// The text the clipboard holds, or false when it holds none, or one of more
+// than `longest` characters, which is refused before any conversion.
+BOOL ReadClipboardText(CString& text, int longest);

@@ -18,6 +18,17 @@
 
 namespace settings = zorvan::settings;
 
+namespace {
+
+// A clipboard text longer than this is far longer than any challenge (a host
+// prints a seed of at most 16 characters; a seed of tens of thousands still
+// pastes). Refused unread, it costs an activation no more than its transfer:
+// megabytes of blanks around a challenge would otherwise be parsed and
+// pasted on every activation.
+constexpr int LongestPastedText = 65536;
+
+}  // namespace
+
 CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
 
 BEGIN_MESSAGE_MAP(CCalculatorDlg, CDialog)
@@ -84,7 +95,7 @@ void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/)
         return;
 
     CString clipboardText;
-    if (!ReadClipboardText(clipboardText))
+    if (!ReadClipboardText(clipboardText, LongestPastedText))
         return;
     zorvan::ChallengeFields fields;
     if (zorvan::ParseChallenge(clipboardText, fields))

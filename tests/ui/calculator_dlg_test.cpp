@@ -139,6 +139,14 @@ private slots:
         QTest::newRow("six-word response") << "ease oil fum cure awry avis" << "otp-md5 1 test";
         QTest::newRow("sequence number 0") << "otp-md5 0 test" << "otp-md5 1 test";
         // clang-format on
+        // A text of more than 65,536 characters is no challenge, whatever
+        // blanks surround it.
+        const QString padded = QStringLiteral("otp-md4 12 seed7").leftJustified(65536);
+        QTest::newRow("challenge in 65,536 characters") << padded << padded;
+        QTest::newRow("challenge in 65,537 characters") << padded + QLatin1Char(' ') << "otp-md5 1 test";
+        const QString megabyte(1 << 20, QLatin1Char(' '));
+        QTest::newRow("challenge in megabytes of blanks")
+            << megabyte + QStringLiteral("otp-md4 12 seed7") + megabyte << "otp-md5 1 test";
     }
 
     void autoPasteOnActivation() {
