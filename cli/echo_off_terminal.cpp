@@ -86,15 +86,31 @@ bool WaitForForeground() {
     return true;
 }
 
+// Whether the terminal still has the settings this object gave it: a shell
+// may take the terminal back without stopping the job (one that started in
+// a subshell that has ended), and then leaves them as they are.
+bool EchoOffStillSet() {
+    termios current;
+    return tcgetattr(g_terminal, &current) == 0 && current.c_iflag == g_echoOff.c_iflag &&
+           current.c_oflag == g_echoOff.c_oflag && current.c_cflag == g_echoOff.c_cflag &&
+           current.c_lflag == g_echoOff.c_lflag && std::memcmp(current.c_cc, g_echoOff.c_cc, sizeof current.c_cc) == 0;
+}
+
+// Gives the terminal its saved settings back: from the foreground, and from
+// the background only where they are still this object's, since otherwise
+// the terminal's settings are the shell's.
+void Restore(int when) {
+    if (InForeground() || EchoOffStillSet())
+        tcsetattr(g_terminal, when, &g_saved);
+}
+
 // What was typed but not read is part of a pass phrase; left there, the
 // shell would read it next, echo it and keep it in its history. Only from
-// the foreground: from the background the terminal is the shell's, its
-// settings and its input.
+// the foreground: from the background the input is the shell's.
 void DropUnreadAndRestore() {
-    if (!InForeground())
-        return;
-    tcflush(g_terminal, TCIFLUSH);
-    tcsetattr(g_terminal, TCSANOW, &g_saved);
+    if (InForeground())
+        tcflush(g_terminal, TCIFLUSH);
+    Restore(TCSANOW);
 }
 
 // With write, which a signal handler may call.
@@ -179,8 +195,7 @@ EchoOffTerminal::~EchoOffTerminal() {
     if (!m_active)
         return;
     WithSignalsBlocked([&] {
-        if (InForeground())
-            tcsetattr(g_terminal, TCSADRAIN, &g_saved);
+        Restore(TCSADRAIN);
         RestoreHandlers();
     });
 }

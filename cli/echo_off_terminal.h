@@ -14,7 +14,10 @@ namespace zorvan::cli {
 // foreground process group, also where SIGTTOU is ignored, which would let
 // it change the terminal from there. Where it cannot stop (its process
 // group is orphaned, so no shell can bring it to the foreground), the
-// terminal is left unchanged and InBackground() says so.
+// terminal is left unchanged and InBackground() says so. A shell may also
+// take the terminal back without stopping the job (one started by a
+// subshell that has ended); from then on the object only undoes its own
+// change, where the terminal still has the settings it gave it.
 //
 // Every signal whose default action ends the process, the real-time ones
 // included, drops what was typed and not yet read, so that no part of a

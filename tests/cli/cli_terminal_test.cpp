@@ -368,8 +368,10 @@ TEST(CliTerminal, InTheBackgroundTheProgramWaitsForTheForeground) {
     EXPECT_TRUE(shell.EchoIsOn());
 
     const std::size_t beforeOrphan = shell.Output().size();
-    // Without job control, the subshell would give the job /dev/null to read.
-    shell.Type("(trap '' TTOU; " + CliPath + " otp-md5 99 test </dev/tty &)\n");
+    // Without job control, the subshell would give the job /dev/null to read;
+    // the pause lets the subshell end and the shell take the terminal back
+    // first, so that the job starts in the background.
+    shell.Type("(trap '' TTOU; (sleep 1; exec " + CliPath + " otp-md5 99 test) </dev/tty &)\n");
     EXPECT_TRUE(shell.WaitForOutput("in the background", beforeOrphan)) << shell.Output();
     EXPECT_TRUE(shell.EchoIsOn());
 }
