@@ -68,8 +68,9 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-// The text is asked for at once: asking first whether there is any lists
-// the formats on offer once more, and with them every image format Qt reads.
+// The text is asked for at once: asking first whether there is any would
+// list the formats on offer once more, and with them every image format Qt
+// reads.
 BOOL ReadClipboardText(CString& text, int longest) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     const QString clipboardText = data ? data->text() : QString();

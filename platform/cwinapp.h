@@ -39,5 +39,6 @@ private:
 CWinApp* AfxGetApp();
 
 // The text the clipboard holds, or false when it holds none, or one of more
-// than `longest` characters, which is refused before any conversion.
+// than `longest` characters, which is refused by its length before it is
+// converted to 8-bit text.
 BOOL ReadClipboardText(CString& text, int longest);
