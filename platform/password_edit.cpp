@@ -144,18 +144,22 @@ void PasswordEdit::SelectedCharacters(int& start, int& end) const {
     end = CharactersBefore(std::max(m_anchor, m_cursor));
 }
 
-QRect PasswordEdit::MaskRectangle(int character) const {
+QRect PasswordEdit::TextBand() const {
     const QRect area = TextArea();
     const int height = QFontMetrics(font()).height();
-    const qreal left = area.x() - m_scroll + MaskX(character);
-    return QRectF(left, area.y() + (area.height() - height + 1) / 2, MaskX(character + 1) - MaskX(character), height)
-        .toAlignedRect();
+    return QRect(area.x(), area.y() + (area.height() - height + 1) / 2, area.width(), height);
+}
+
+QRect PasswordEdit::MaskRectangle(int character) const {
+    const QRect band = TextBand();
+    const qreal left = band.x() - m_scroll + MaskX(character);
+    return QRectF(left, band.y(), MaskX(character + 1) - MaskX(character), band.height()).toAlignedRect();
 }
 
 QRect PasswordEdit::CursorRectangle() const {
-    QRect cursor = MaskRectangle(CursorPosition());
-    cursor.setWidth(style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this));
-    return cursor;
+    const QRect band = TextBand();
+    const int left = static_cast<int>(std::floor(band.x() - m_scroll + MaskX(CursorPosition())));
+    return QRect(left, band.y(), style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this), band.height());
 }
 
 int PasswordEdit::CharacterAt(QPoint point) const {
@@ -283,7 +287,7 @@ void PasswordEdit::paintEvent(QPaintEvent* /*event*/) {
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
     painter.setClipRect(TextArea());
     const int count = CharacterCount();
-    const QRect whole = MaskRectangle(0);
+    const QRect whole = TextBand();
     const qreal baseline = whole.y() + QFontMetricsF(font()).ascent();
     const qreal left = TextArea().x() - m_scroll;
     painter.setPen(palette().color(QPalette::Text));
@@ -381,8 +385,11 @@ QRect PasswordEdit::TextArea() const {
     return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(kSideMargin, 0, -kSideMargin, 0);
 }
 
+// No mask is measured before there is one: the font's first shaping of the
+// mask character is the costliest thing an empty field would otherwise do
+// when it is first painted.
 qreal PasswordEdit::MaskX(int characters) const {
-    return QFontMetricsF(font()).horizontalAdvance(QString(characters, Mask()));
+    return characters == 0 ? 0 : QFontMetricsF(font()).horizontalAdvance(QString(characters, Mask()));
 }
 
 // The screen reader hears how many characters went and came, as masks.

@@ -43,7 +43,9 @@ public:
     int CharacterCount() const;
     int CursorPosition() const;
     void SelectedCharacters(int& start, int& end) const;
-    // In the field's coordinates.
+    // In the field's coordinates. The band is the text area's width and the
+    // font's height, where the masks and the cursor stand.
+    QRect TextBand() const;
     QRect MaskRectangle(int character) const;
     QRect CursorRectangle() const;
     int CharacterAt(QPoint point) const;
