@@ -10,12 +10,11 @@
 // library releases it.
 
 #include <malloc.h>
+#include <string.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
-
-#include "base/secure_wipe.h"
 
 // The C library's allocator under its own names.
 extern "C" {
@@ -29,10 +28,13 @@ void __libc_free(void* block);
 
 namespace {
 
+// Every release passes here, Qt's many small ones at start-up too: the C
+// library's explicit_bzero clears a word at a time, and, like SecureWipe, is
+// never optimised away.
 void WipeAndFree(void* block) noexcept {
     if (block == nullptr)
         return;
-    zorvan::SecureWipe(block, malloc_usable_size(block));
+    explicit_bzero(block, malloc_usable_size(block));
     __libc_free(block);
 }
 
