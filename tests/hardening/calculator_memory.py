@@ -7,15 +7,15 @@ accessibility bus on as for a screen reader's user. It gives the password
 field pass phrases of 20, 61 and 150 characters, ASCII and not, as a person
 would (xdotool): typed key by key, typed with dead keys for the accented
 letters (which Qt's input method composes), then pasted from the clipboard
-with Ctrl+V, and computes each with auto clear on, checking its response against
-zorvan-cli's. After each computation it dumps the running process with gcore
-and searches the whole dump, released heap included, for every pass phrase
-given so far, whole: in UTF-8, in Latin-1 and in UTF-16 (little endian), the
-encodings the calculator, Qt and X hold text in, and spread out as
-QLineEdit's undo record holds it. Last it types one pass phrase, pastes
+with Ctrl+V, and computes each with auto clear on, checking its response
+against zorvan-cli's. After each computation it dumps the running process
+with gcore and searches the whole dump, released heap included, for every
+pass phrase given so far, whole: in UTF-8, in Latin-1 and in UTF-16 (little
+endian), the encodings the calculator, Qt and X hold text in, and spread out
+as QLineEdit's undo record holds it. Last it types one pass phrase, pastes
 another over it and closes the window: the dump taken as the process makes
-its last system call must hold none of them either. Any copy found fails the
-test.
+its last system call must hold none of them either. Any copy found fails
+the test.
 
 Meanwhile a listener on the accessibility bus (text_events.py) hears every
 text event: those of the password field must carry the mask character
