@@ -40,5 +40,7 @@ CWinApp* AfxGetApp();
 
 // The text the clipboard holds, or false when it holds none, or one of more
 // than `longest` characters, which is refused by its length before it is
-// converted to 8-bit text.
+// converted to 8-bit text, and on X before much more of it has come; or
+// when another program holding it does not hand it over within half a
+// second.
 BOOL ReadClipboardText(CString& text, int longest);

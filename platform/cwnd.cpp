@@ -74,11 +74,11 @@ void CEdit::SetSel(int start, int end) {
     edit->setSelection(start, last - start);
 }
 
-void CEdit::Paste() {
+void CEdit::ReplaceSel(const char* text) {
     if (auto* password = qobject_cast<PasswordEdit*>(m_pWidget))
-        password->Paste();
+        password->Insert(ToQString(text));
     else
-        static_cast<QLineEdit*>(m_pWidget)->paste();
+        static_cast<QLineEdit*>(m_pWidget)->insert(ToQString(text));
 }
 
 void CEdit::Copy() {

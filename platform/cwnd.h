@@ -52,8 +52,8 @@ protected:
 // An edit control, bound to a field of a dialog by DDX_Control.
 class CEdit : public CWnd {
 public:
-    void SetSel(int start, int end);  // end -1: to the end of the text
-    void Paste();                     // the clipboard's text over the selection
+    void SetSel(int start, int end);    // end -1: to the end of the text
+    void ReplaceSel(const char* text);  // `text` over the selection, as if typed
     // The selection to the clipboard, with the hint that keeps it out of
     // clipboard managers' histories ("x-kde-passwordManagerHint" = "secret"):
     // what Zorvan copies is a one-time password.

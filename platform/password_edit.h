@@ -32,8 +32,8 @@ public:
     // In characters; `end` -1, or past the text, is its end. The cursor
     // goes to `end`.
     void SetSelection(int start, int end);
-    // The clipboard's text over the selection, up to its first line break.
-    void Paste();
+    // `text` over the selection, up to its first line break or NUL.
+    void Insert(const QString& text);
     void SetFrame(bool frame);
     bool HasFrame() const { return m_frame; }
 
@@ -69,8 +69,8 @@ private:
     void Move(Step step, bool select);
     void MoveTo(std::size_t position, bool select);
     void Delete(Step step);
-    // `text` over the selection, up to its first line break or NUL.
-    void Insert(const QString& text);
+    // The clipboard's text over the selection.
+    void Paste();
     // `size` bytes over the selection; the cursor after them.
     void Replace(const char* bytes, std::size_t size);
     std::size_t StepFrom(std::size_t position, Step step) const;

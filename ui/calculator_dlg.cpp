@@ -98,8 +98,10 @@ void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/)
     if (!ReadClipboardText(clipboardText, LongestPastedText))
         return;
     zorvan::ChallengeFields fields;
+    // The text that was parsed is the text pasted: asking the clipboard
+    // again could bring another, and would transfer it twice.
     if (zorvan::ParseChallenge(clipboardText, fields))
-        m_challengeEdit.Paste();
+        m_challengeEdit.ReplaceSel(clipboardText);
     m_challengeEdit.SetSel(0, -1);
 }
 

@@ -406,15 +406,14 @@ private slots:
             CString read;
             dialog.m_nameEdit.GetWindowText(read);
             QCOMPARE(QByteArray(read), QByteArray("Typed"));
-            // An edit field takes a pasted text up to its first line break.
-            QApplication::clipboard()->setText(QStringLiteral("first line\r\nsecond line"));
+            // An edit field takes a text put in up to its first line break.
             dialog.m_nameEdit.SetSel(0, -1);
-            dialog.m_nameEdit.Paste();
+            dialog.m_nameEdit.ReplaceSel("first line\r\nsecond line");
             QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("first line"));
             // ... and up to its first NUL, where an 8-bit text ends.
             QApplication::clipboard()->setText(QStringLiteral("before\u0000after"));
-            dialog.m_nameEdit.SetSel(0, -1);
-            dialog.m_nameEdit.Paste();
+            Item<QLineEdit>(dialog, IDC_NAME)->selectAll();
+            Item<QLineEdit>(dialog, IDC_NAME)->paste();
             QCOMPARE(Item<QLineEdit>(dialog, IDC_NAME)->text(), QStringLiteral("before"));
             // A field has no length limit of its own.
             const QByteArray longText(100000, 'x');

@@ -1,0 +1,221 @@
+#include "platform/x11_clipboard.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "base/secret_buffer.h"
+#include "base/secure_wipe.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+// A property's value as it came, wiped before it is released: what the
+// clipboard holds may be a pass phrase copied from a password manager.
+struct WipedPropertyReply {
+    void operator()(xcb_get_property_reply_t* reply) const {
+        zorvan::SecureWipe(xcb_get_property_value(reply),
+                           static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+    }
+};
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, WipedPropertyReply>;
+
+enum class Encoding { Utf8, Latin1 };
+
+// The targets under which owners offer text, in the order they are taken,
+// and how their bytes read, as Qt reads them.
+struct TextTarget {
+    const char* name;
+    Encoding encoding;
+};
+constexpr std::array<TextTarget, 4> kTextTargets{{
+    {"UTF8_STRING", Encoding::Utf8},
+    {"text/plain;charset=utf-8", Encoding::Utf8},
+    {"STRING", Encoding::Latin1},
+    {"text/plain", Encoding::Utf8},
+}};
+
+// The most targets read from an owner's list: far more than any offers.
+constexpr std::uint32_t kLongestTargetList = 1024;
+
+// The UTF-8 bytes a text of `longest` UTF-16 units may take: three for a
+// unit of the basic plane, four for a pair.
+std::size_t LongestBytes(qsizetype longest) { return static_cast<std::size_t>(longest) * 3; }
+
+// Property lengths are asked for in 32-bit units: one more than the bytes
+// allowed need, so that a longer value shows as longer.
+std::uint32_t UnitsToAskFor(std::size_t bytes) { return static_cast<std::uint32_t>(bytes / 4 + 1); }
+
+// One request for the clipboard's text: a connection, an unmapped window to
+// receive the text on, and the time by which the owner must be done. Its
+// window and whatever the owner put there go with the connection.
+class ClipboardRequest {
+public:
+    explicit ClipboardRequest(Clock::time_point deadline)
+        : m_connection(xcb_connect(nullptr, nullptr)), m_deadline(deadline) {}
+    ~ClipboardRequest() { xcb_disconnect(m_connection); }
+    ClipboardRequest(const ClipboardRequest&) = delete;
+    ClipboardRequest& operator=(const ClipboardRequest&) = delete;
+
+    bool Open();
+    // The first text target the owner offers, or none.
+    const TextTarget* OfferedTextTarget();
+    // The owner's bytes under `target`, or false when the owner refuses them,
+    // they pass `longestBytes`, or the owner is too slow.
+    bool Receive(const char* target, std::size_t longestBytes, zorvan::SecretBuffer& bytes);
+
+private:
+    xcb_atom_t Atom(const char* name);
+    // The next event on the connection, or none at the deadline.
+    Reply<xcb_generic_event_t> NextEvent();
+    // Asks the owner to put the selection under `target` on our window;
+    // false when it refuses or does not answer in time.
+    bool Convert(xcb_atom_t target);
+    PropertyReply TakeProperty(std::uint32_t units);
+    bool ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes);
+
+    xcb_connection_t* m_connection;
+    Clock::time_point m_deadline;
+    xcb_window_t m_window = XCB_NONE;
+    xcb_atom_t m_clipboard = XCB_NONE, m_property = XCB_NONE, m_incr = XCB_NONE;
+};
+
+xcb_atom_t ClipboardRequest::Atom(const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_NONE;
+}
+
+bool ClipboardRequest::Open() {
+    if (xcb_connection_has_error(m_connection) != 0)
+        return false;
+    m_clipboard = Atom("CLIPBOARD");
+    m_property = Atom("ZORVAN_CLIPBOARD");
+    m_incr = Atom("INCR");
+    if (m_clipboard == XCB_NONE || m_property == XCB_NONE || m_incr == XCB_NONE)
+        return false;
+    // Property changes on the window carry a text that comes in pieces.
+    m_window = xcb_generate_id(m_connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    return true;
+}
+
+Reply<xcb_generic_event_t> ClipboardRequest::NextEvent() {
+    for (;;) {
+        if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+            return Reply<xcb_generic_event_t>(event);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
+        if (left.count() <= 0 || xcb_connection_has_error(m_connection) != 0)
+            return nullptr;
+        pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+}
+
+bool ClipboardRequest::Convert(xcb_atom_t target) {
+    xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    while (const Reply<xcb_generic_event_t> event = NextEvent()) {
+        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
+            continue;
+        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+        if (notify->requestor == m_window && notify->target == target)
+            return notify->property == m_property;
+    }
+    return false;
+}
+
+// Reads the property and, when it came whole, deletes it, which tells an
+// owner sending pieces that the next may come.
+PropertyReply ClipboardRequest::TakeProperty(std::uint32_t units) {
+    return PropertyReply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
+        nullptr));
+}
+
+const TextTarget* ClipboardRequest::OfferedTextTarget() {
+    if (!Convert(Atom("TARGETS")))
+        return nullptr;
+    const PropertyReply list = TakeProperty(kLongestTargetList);
+    if (!list || list->type != XCB_ATOM_ATOM || list->format != 32)
+        return nullptr;
+    const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+    const auto* offeredEnd = offered + xcb_get_property_value_length(list.get()) / 4;
+    for (const TextTarget& target : kTextTargets) {
+        if (std::find(offered, offeredEnd, Atom(target.name)) != offeredEnd)
+            return &target;
+    }
+    return nullptr;
+}
+
+bool ClipboardRequest::Receive(const char* target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
+    if (!Convert(Atom(target)))
+        return false;
+    const PropertyReply whole = TakeProperty(UnitsToAskFor(longestBytes));
+    if (!whole)
+        return false;
+    if (whole->type == m_incr) {
+        // The owner announces a text in pieces with a lower bound of its size.
+        const bool announcedFits =
+            xcb_get_property_value_length(whole.get()) == 4 &&
+            *static_cast<const std::uint32_t*>(xcb_get_property_value(whole.get())) <= longestBytes;
+        return announcedFits && ReceiveInPieces(longestBytes, bytes);
+    }
+    const auto length = static_cast<std::size_t>(xcb_get_property_value_length(whole.get()));
+    return whole->format == 8 && whole->bytes_after == 0 && length <= longestBytes &&
+           bytes.Append(static_cast<const char*>(xcb_get_property_value(whole.get())), length);
+}
+
+// Each piece comes as a new value of the property; an empty one ends the text.
+bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
+    while (const Reply<xcb_generic_event_t> event = NextEvent()) {
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            continue;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
+        if (change->window != m_window || change->atom != m_property || change->state != XCB_PROPERTY_NEW_VALUE)
+            continue;
+        const PropertyReply piece = TakeProperty(UnitsToAskFor(longestBytes - bytes.Size()));
+        if (!piece || piece->format != 8 || piece->bytes_after != 0)
+            return false;
+        const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
+        if (length == 0)
+            return true;
+        if (bytes.Size() + length > longestBytes ||
+            !bytes.Append(static_cast<const char*>(xcb_get_property_value(piece.get())), length))
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<QString> ReadX11ClipboardText(qsizetype longest, std::chrono::milliseconds patience) {
+    ClipboardRequest request(Clock::now() + patience);
+    const TextTarget* target = request.Open() ? request.OfferedTextTarget() : nullptr;
+    zorvan::SecretBuffer bytes;
+    if (target == nullptr || !request.Receive(target->name, LongestBytes(longest), bytes))
+        return std::nullopt;
+    const auto size = static_cast<qsizetype>(bytes.Size());
+    QString text = target->encoding == Encoding::Utf8 ? QString::fromUtf8(bytes.Text(), size)
+                                                      : QString::fromLatin1(bytes.Text(), size);
+    if (text.size() > longest)
+        return std::nullopt;
+    return text;
+}
