@@ -85,7 +85,7 @@ private:
     // Asks the owner to put the selection under `target` on our window;
     // false when it refuses or does not answer in time.
     bool Convert(xcb_atom_t target);
-    PropertyReply TakeProperty(std::uint32_t units);
+    PropertyReply ReadProperty(std::uint32_t units, bool andDelete);
     bool ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes);
 
     xcb_connection_t* m_connection;
@@ -142,18 +142,19 @@ bool ClipboardRequest::Convert(xcb_atom_t target) {
     return false;
 }
 
-// Reads the property and, when it came whole, deletes it, which tells an
-// owner sending pieces that the next may come.
-PropertyReply ClipboardRequest::TakeProperty(std::uint32_t units) {
+// Deleting the property once it came whole tells an owner sending pieces
+// that the next may come.
+PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete) {
     return PropertyReply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
+        m_connection,
+        xcb_get_property(m_connection, andDelete ? 1 : 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
         nullptr));
 }
 
 const TextTarget* ClipboardRequest::OfferedTextTarget() {
     if (!Convert(Atom("TARGETS")))
         return nullptr;
-    const PropertyReply list = TakeProperty(kLongestTargetList);
+    const PropertyReply list = ReadProperty(kLongestTargetList, false);
     if (!list || list->type != XCB_ATOM_ATOM || list->format != 32)
         return nullptr;
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
@@ -168,15 +169,21 @@ const TextTarget* ClipboardRequest::OfferedTextTarget() {
 bool ClipboardRequest::Receive(const char* target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
     if (!Convert(Atom(target)))
         return false;
-    const PropertyReply whole = TakeProperty(UnitsToAskFor(longestBytes));
+    const PropertyReply whole = ReadProperty(UnitsToAskFor(longestBytes), false);
     if (!whole)
         return false;
     if (whole->type == m_incr) {
-        // The owner announces a text in pieces with a lower bound of its size.
+        // The owner announces a text in pieces with a lower bound of its
+        // size, and sends the first once the announcement is deleted: a text
+        // announced too long is refused before any piece comes.
         const bool announcedFits =
             xcb_get_property_value_length(whole.get()) == 4 &&
             *static_cast<const std::uint32_t*>(xcb_get_property_value(whole.get())) <= longestBytes;
-        return announcedFits && ReceiveInPieces(longestBytes, bytes);
+        if (!announcedFits)
+            return false;
+        xcb_delete_property(m_connection, m_window, m_property);
+        xcb_flush(m_connection);
+        return ReceiveInPieces(longestBytes, bytes);
     }
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(whole.get()));
     return whole->format == 8 && whole->bytes_after == 0 && length <= longestBytes &&
@@ -191,7 +198,7 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
         if (change->window != m_window || change->atom != m_property || change->state != XCB_PROPERTY_NEW_VALUE)
             continue;
-        const PropertyReply piece = TakeProperty(UnitsToAskFor(longestBytes - bytes.Size()));
+        const PropertyReply piece = ReadProperty(UnitsToAskFor(longestBytes - bytes.Size()), true);
         if (!piece || piece->format != 8 || piece->bytes_after != 0)
             return false;
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));

@@ -1,0 +1,154 @@
+// Reading another program's X clipboard within bounds, against an owner of
+// the test's own on a private X server: every text target, texts in pieces,
+// and owners that send too much, lie about it, or never answer.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "platform/x11_clipboard.h"
+#include "tests/support/x_clipboard_owner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr qsizetype kLongest = 1000;  // UTF-16 units; 3000 bytes of UTF-8 at most
+
+// An owner serving one offer on a thread and connection of its own, from
+// construction, once it holds the clipboard, until destruction.
+class OwnerThread {
+public:
+    explicit OwnerThread(ClipboardOffer offer) : m_thread([this, offer] { Run(offer); }) {
+        if (m_serving.get_future().wait_for(10s) != std::future_status::ready)
+            ADD_FAILURE() << "the owner did not take the clipboard";
+    }
+    ~OwnerThread() { Stop(); }
+    OwnerThread(const OwnerThread&) = delete;
+    OwnerThread& operator=(const OwnerThread&) = delete;
+
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Requests() const { return m_requests; }
+    int PiecesSent() const { return m_piecesSent; }
+
+private:
+    void Run(const ClipboardOffer& offer) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        {
+            XClipboardOwner owner(connection);
+            owner.Serve(offer);
+            bool serving = false;
+            while (!m_stop && xcb_connection_has_error(connection) == 0) {
+                pollfd fd{xcb_get_file_descriptor(connection), POLLIN, 0};
+                poll(&fd, 1, 10);
+                while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                    owner.Handle(*event);
+                    std::free(event);
+                }
+                if (!serving && !owner.Taking()) {
+                    serving = true;
+                    m_serving.set_value();
+                }
+                m_requests = owner.Requests();
+                m_piecesSent = owner.PiecesSent();
+            }
+        }
+        xcb_disconnect(connection);
+    }
+
+    std::promise<void> m_serving;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0}, m_piecesSent{0};
+    std::thread m_thread;
+};
+
+std::optional<QString> Read() { return ReadX11ClipboardText(kLongest, 500ms); }
+
+TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
+    const struct {
+        const char* name;
+        std::vector<std::string> targets;
+        std::string bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8 first", {"UTF8_STRING", "STRING"}, "otp-md5 499 k\xc3\xa9", QString::fromUtf8("otp-md5 499 k\xc3\xa9")},
+        {"MIME UTF-8", {"text/plain;charset=utf-8"}, "k\xc3\xa9", QString::fromUtf8("k\xc3\xa9")},
+        {"Latin-1", {"STRING"}, "k\xe9", QString::fromUtf8("k\xc3\xa9")},
+        {"plain MIME text", {"text/plain"}, "k\xc3\xa9", QString::fromUtf8("k\xc3\xa9")},
+        {"invalid UTF-8", {"UTF8_STRING"}, "a\xff", QString::fromUtf8("a\xef\xbf\xbd")},
+        {"NULs kept", {"UTF8_STRING"}, std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+        {"exactly the longest", {"UTF8_STRING"}, std::string(kLongest, 'x'), QString(kLongest, u'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerThread owner({c.targets, c.bytes});
+        EXPECT_EQ(Read(), c.text);
+    }
+}
+
+TEST(X11Clipboard, TakesATextInPieces) {
+    ClipboardOffer offer{{"UTF8_STRING"}, std::string(900, 'p')};
+    offer.piece = 100;
+    OwnerThread owner(offer);
+    EXPECT_EQ(Read(), QString(900, u'p'));
+    owner.Stop();
+    EXPECT_EQ(owner.PiecesSent(), 10);  // 9 pieces and the empty one
+}
+
+TEST(X11Clipboard, RefusesWhatItCannotUse) {
+    const struct {
+        const char* name;
+        std::vector<std::string> targets;
+        std::string bytes;
+    } cases[] = {
+        {"no text target", {"image/png"}, "png"},
+        {"one unit too long", {"UTF8_STRING"}, std::string(kLongest + 1, 'x')},
+        // A thousand characters of three bytes each fit; one byte more does not.
+        {"longer in bytes than any fitting text", {"UTF8_STRING"}, std::string(3001, 'x')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnerThread owner({c.targets, c.bytes});
+        EXPECT_EQ(Read(), std::nullopt);
+    }
+    EXPECT_EQ(Read(), std::nullopt) << "no owner at all";
+}
+
+// A text announced too long is refused before any piece is asked for; one
+// announced short comes only as far as the bound.
+TEST(X11Clipboard, StopsATextInPiecesAtTheBound) {
+    ClipboardOffer announcedLong{{"UTF8_STRING"}, std::string(1 << 20, 'y')};
+    announcedLong.piece = 4096;
+    OwnerThread honest(announcedLong);
+    EXPECT_EQ(Read(), std::nullopt);
+    honest.Stop();
+    EXPECT_EQ(honest.PiecesSent(), 0);
+
+    ClipboardOffer understated = announcedLong;
+    understated.piece = 1024;
+    understated.announcedSize = 10;
+    OwnerThread liar(understated);
+    EXPECT_EQ(Read(), std::nullopt);
+    liar.Stop();
+    EXPECT_LE(liar.PiecesSent(), 4);  // 3,000 bytes fit; the fourth piece passes them
+}
+
+TEST(X11Clipboard, GivesUpOnAnOwnerThatNeverAnswers) {
+    ClipboardOffer offer{{"UTF8_STRING"}, "otp-md5 499 ke1234"};
+    offer.silent = true;
+    OwnerThread owner(offer);
+    EXPECT_EQ(Read(), std::nullopt);
+    owner.Stop();
+    EXPECT_EQ(owner.Requests(), 1);  // TARGETS, unanswered
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a clipboard owner serves: the text under each target named, and how
+// it hands a large text over.
+struct ClipboardOffer {
+    std::vector<std::string> targets;
+    std::string bytes;
+    // A text longer than this goes in pieces of this size (the INCR
+    // protocol), as owners send what one property change cannot carry.
+    std::size_t piece = 256 * 1024;
+    // The size announced for a text in pieces: a lower bound that an owner
+    // may state too low. The text's own size unless set.
+    std::uint32_t announcedSize = 0;
+    // An owner that takes requests and never answers them.
+    bool silent = false;
+};
+
+// The owner side of the X clipboard, on a connection the caller pumps: it
+// takes the clipboard for a window of its own, answers requests for the
+// offer's targets and TARGETS, and sends large texts in pieces as each
+// requestor deletes the last. A requestor that goes away ends its transfer.
+class XClipboardOwner {
+public:
+    explicit XClipboardOwner(xcb_connection_t* connection);
+    XClipboardOwner(const XClipboardOwner&) = delete;
+    XClipboardOwner& operator=(const XClipboardOwner&) = delete;
+
+    // Serves `offer` from the next change of the owner window's property on
+    // (Handle takes the clipboard then, at a real time stamp). Taking() is
+    // true until then.
+    void Serve(ClipboardOffer offer);
+    bool Taking() const { return m_taking; }
+
+    // Handles one event of the connection; false when it was none of the
+    // owner's.
+    bool Handle(const xcb_generic_event_t& event);
+
+    bool Transferring() const { return !m_transfers.empty(); }
+    int Requests() const { return m_requests; }
+    int PiecesSent() const { return m_piecesSent; }
+
+private:
+    xcb_atom_t Atom(const char* name);
+    void Answer(const xcb_selection_request_event_t& request);
+    void Continue(xcb_window_t requestor, xcb_atom_t property);
+
+    struct Transfer {
+        xcb_window_t requestor;
+        xcb_atom_t property;
+        xcb_atom_t type;
+        std::size_t offset;
+    };
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+    xcb_atom_t m_clipboard, m_targets, m_incr;
+    ClipboardOffer m_offer;
+    std::vector<xcb_atom_t> m_offerTargets;
+    std::vector<Transfer> m_transfers;
+    bool m_taking = false;
+    int m_requests = 0;
+    int m_piecesSent = 0;
+};
