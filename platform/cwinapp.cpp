@@ -1,18 +1,14 @@
 #include "platform/cwinapp.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImageReader>
-#include <QMimeData>
 #include <QPixmap>
 #include <QString>
 
-#include <chrono>
 #include <climits>
 #include <optional>
 
+#include "platform/clipboard_text.h"
 #include "platform/qt_text.h"
-#include "platform/x11_clipboard.h"
 #include "profile/module_path.h"
 
 namespace {
@@ -71,35 +67,8 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-namespace {
-
-// How long another program may take to hand the clipboard's text over. An
-// owner answers within milliseconds; the bound keeps a stuck one from
-// holding the window past the second after which a desktop calls it hung.
-constexpr std::chrono::milliseconds kClipboardOwnerPatience{500};
-
-// Another program's text on X is read natively, within bounds (see
-// ReadX11ClipboardText): through Qt, a clipboard of a hundred megabytes
-// would come whole, and be converted whole on every activation, before its
-// length could refuse it. The text the calculator put there itself, and
-// every other platform's, is Qt's; it is asked for at once, since asking
-// first whether there is any would list the formats on offer once more, and
-// with them every image format Qt reads.
-std::optional<QString> ClipboardText(qsizetype longest) {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard())
-        return ReadX11ClipboardText(longest, kClipboardOwnerPatience);
-    const QMimeData* data = clipboard->mimeData();
-    QString text = data ? data->text() : QString();
-    if (text.isNull() || text.size() > longest)
-        return std::nullopt;
-    return text;
-}
-
-}  // namespace
-
 BOOL ReadClipboardText(CString& text, int longest) {
-    const std::optional<QString> clipboardText = ClipboardText(longest);
+    const std::optional<QString> clipboardText = ClipboardTextUpTo(longest);
     if (!clipboardText)
         return FALSE;
     text = FromQString(*clipboardText);

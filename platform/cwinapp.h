@@ -38,9 +38,7 @@ private:
 
 CWinApp* AfxGetApp();
 
-// The text the clipboard holds, or false when it holds none, or one of more
-// than `longest` characters, which is refused by its length before it is
-// converted to 8-bit text, and on X before much more of it has come; or
-// when another program holding it does not hand it over within half a
-// second.
+// The clipboard's text as 8-bit text, or false when ClipboardTextUpTo gives
+// none: a text of more than `longest` characters is refused before it is
+// converted.
 BOOL ReadClipboardText(CString& text, int longest);

@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -14,12 +13,16 @@
 #include <cstring>
 #include <new>
 
+#include "platform/clipboard_text.h"
 #include "platform/line_edit_panel.h"
 #include "platform/password_accessible.h"
 #include "platform/qt_text.h"
-#include "platform/x11_read_buffer.h"
 
 namespace {
+
+// A pasted text longer than this is far longer than any pass phrase, and is
+// refused before it has come whole.
+constexpr qsizetype kLongestPastedText = 65536;
 
 // QLineEdit keeps this many pixels clear on either side of its text.
 constexpr int kSideMargin = 2;
@@ -121,8 +124,8 @@ void PasswordEdit::SetSelection(int start, int end) {
 }
 
 void PasswordEdit::Paste() {
-    Insert(QGuiApplication::clipboard()->text());
-    OverwriteX11ReadBuffer();
+    if (const std::optional<QString> text = ClipboardTextUpTo(kLongestPastedText))
+        Insert(*text);
 }
 
 void PasswordEdit::SetFrame(bool frame) {
