@@ -8,11 +8,11 @@
 #include <QRadioButton>
 #include <QValidator>
 
-#include "platform/password_edit.h"
-#include "platform/qt_text.h"
-
 #include <algorithm>
 #include <limits>
+
+#include "platform/password_edit.h"
+#include "platform/qt_text.h"
 
 namespace {
 
