@@ -35,7 +35,7 @@ done
 stage_installed=$(tree "$stage")
 
 env -u DEBFULLNAME -u DEBEMAIL cpack --config "$build_dir/CPackConfig.cmake" -B "$work/package" >/dev/null ||
-    fail "cpack could not build the package"
+    fail "cpack could not build the packages (zorvan-cli and zorvan)"
 
 "$script" uninstall "" "$prefix" "$manifests" >/dev/null
 [ "$(tree "$prefix")" = "$prefix_before" ] ||
