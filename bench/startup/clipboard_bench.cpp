@@ -262,13 +262,16 @@ private:
     // Handles the events that come within `wait`.
     void Pump(std::chrono::milliseconds wait) {
         xcb_flush(m_connection);
-        pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        if (!xcb_poll_for_queued_event(m_connection))
+        // One read while waiting for a reply is queued already; taking it
+        // off the queue is handling it, or it is lost.
+        Reply<xcb_generic_event_t> event(xcb_poll_for_queued_event(m_connection));
+        if (!event) {
+            pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
             poll(&connection, 1, static_cast<int>(wait.count()));
-        while (xcb_generic_event_t* raw = xcb_poll_for_event(m_connection)) {
-            const Reply<xcb_generic_event_t> event(raw);
-            Handle(*event);
+            event.reset(xcb_poll_for_event(m_connection));
         }
+        for (; event; event.reset(xcb_poll_for_event(m_connection)))
+            Handle(*event);
         if (xcb_connection_has_error(m_connection))
             throw std::runtime_error("the X server closed the connection");
         xcb_flush(m_connection);
