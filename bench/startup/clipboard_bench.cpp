@@ -17,7 +17,6 @@
 //
 //   zorvan_clipboard_bench [PART-OF-A-CASE-NAME [ACTIVATIONS]]
 
-#include <poll.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
@@ -25,10 +24,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,6 +33,7 @@
 #include <vector>
 
 #include "private_display.h"
+#include "x_connection.h"
 
 namespace {
 
@@ -44,14 +42,6 @@ constexpr std::size_t kPiece = 256 * 1024;  // the most one property change carr
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-std::uint8_t EventType(const xcb_generic_event_t* event) { return event->response_type & 0x7f; }
 
 // One offer of the clipboard: the text under each target named.
 struct Offer {
@@ -94,36 +84,27 @@ double Median(std::vector<double> values) {
 // manager, pings the calculator.
 class Desk {
 public:
-    explicit Desk(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(m_connection))
-            throw std::runtime_error("cannot connect to the X server " + display);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        m_clipboard = Atom("CLIPBOARD");
-        m_targets = Atom("TARGETS");
-        m_incr = Atom("INCR");
-        m_wmProtocols = Atom("WM_PROTOCOLS");
-        m_ping = Atom("_NET_WM_PING");
-        m_activeWindow = Atom("_NET_ACTIVE_WINDOW");
-        m_clientList = Atom("_NET_CLIENT_LIST");
-        m_pid = Atom("_NET_WM_PID");
+    explicit Desk(const std::string& display) : m_x(display) {
+        m_clipboard = m_x.Atom("CLIPBOARD");
+        m_targets = m_x.Atom("TARGETS");
+        m_incr = m_x.Atom("INCR");
+        m_activeWindow = m_x.Atom("_NET_ACTIVE_WINDOW");
+        m_clientList = m_x.Atom("_NET_CLIENT_LIST");
         const std::uint32_t rootEvents =
             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &rootEvents);
+        xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
         // The owner of the clipboard, and a window of ours to activate
         // between the calculator's activations.
-        m_owner = xcb_generate_id(m_connection);
+        m_owner = xcb_generate_id(m_x.Get());
         const std::uint32_t ownerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_owner, m_root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_x.Get(), XCB_COPY_FROM_PARENT, m_owner, m_x.Root(), 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &ownerEvents);
-        m_other = xcb_generate_id(m_connection);
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_other, m_root, 400, 300, 200, 100, 0,
+        m_other = xcb_generate_id(m_x.Get());
+        xcb_create_window(m_x.Get(), XCB_COPY_FROM_PARENT, m_other, m_x.Root(), 400, 300, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_map_window(m_connection, m_other);
-        xcb_flush(m_connection);
+        xcb_map_window(m_x.Get(), m_other);
+        xcb_flush(m_x.Get());
     }
-    ~Desk() { xcb_disconnect(m_connection); }
-    Desk(const Desk&) = delete;
-    Desk& operator=(const Desk&) = delete;
 
     // The calculator's window, once the window manager manages it.
     xcb_window_t WaitForWindowOf(pid_t pid) {
@@ -131,7 +112,7 @@ public:
         while (Clock::now() < deadline) {
             Pump(std::chrono::milliseconds(20));
             for (const xcb_window_t window : Clients()) {
-                if (window != m_other && PidOf(window) == static_cast<std::uint32_t>(pid))
+                if (window != m_other && m_x.IsWindowOf(window, pid))
                     return window;
             }
         }
@@ -143,9 +124,9 @@ public:
         m_offer = offer;
         m_offerTargets.clear();
         for (const std::string& target : offer.targets)
-            m_offerTargets.push_back(Atom(target.c_str()));
-        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_owner, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-        xcb_flush(m_connection);
+            m_offerTargets.push_back(m_x.Atom(target.c_str()));
+        xcb_change_property(m_x.Get(), XCB_PROP_MODE_APPEND, m_owner, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+        xcb_flush(m_x.Get());
         m_stampWanted = true;
         while (m_stampWanted)
             Pump(std::chrono::milliseconds(100));
@@ -160,10 +141,10 @@ public:
         message.type = m_activeWindow;
         message.data.data32[0] = 2;  // from a pager: obeyed always
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(m_connection, 0, m_root,
+        xcb_send_event(m_x.Get(), 0, m_x.Root(),
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char*>(&message));
-        xcb_flush(m_connection);
+        xcb_flush(m_x.Get());
     }
 
     xcb_window_t Other() const { return m_other; }
@@ -205,50 +186,26 @@ public:
     double LongestPing() const { return m_longestPing; }
 
 private:
-    xcb_atom_t Atom(const char* name) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr));
-        if (!reply)
-            throw std::runtime_error(std::string("cannot intern the atom ") + name);
-        return reply->atom;
-    }
-
     std::vector<xcb_window_t> Clients() {
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_root, m_clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr));
+            m_x.Get(), xcb_get_property(m_x.Get(), 0, m_x.Root(), m_clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr));
         if (!reply)
             return {};
         const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
         return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
     }
 
-    std::uint32_t PidOf(xcb_window_t window) {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_pid, XCB_ATOM_CARDINAL, 0, 1), nullptr));
-        return reply && xcb_get_property_value_length(reply.get()) == 4
-                   ? *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()))
-                   : 0;
-    }
-
     xcb_window_t ActiveWindow() {
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, m_root, m_activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
+            m_x.Get(), xcb_get_property(m_x.Get(), 0, m_x.Root(), m_activeWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
         return reply && xcb_get_property_value_length(reply.get()) == 4
                    ? *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()))
                    : XCB_NONE;
     }
 
     void PingAndWait(Clock::time_point deadline) {
-        xcb_client_message_event_t ping{};
-        ping.response_type = XCB_CLIENT_MESSAGE;
-        ping.format = 32;
-        ping.window = m_pingTarget;
-        ping.type = m_wmProtocols;
-        ping.data.data32[0] = m_ping;
-        ping.data.data32[1] = ++m_pingStamp;
-        ping.data.data32[2] = m_pingTarget;
-        xcb_send_event(m_connection, 0, m_pingTarget, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
-        xcb_flush(m_connection);
+        m_x.SendPing(m_pingTarget, ++m_pingStamp);
+        xcb_flush(m_x.Get());
         const auto sent = Clock::now();
         const std::uint64_t answered = m_pingsAnswered;
         while (m_pingsAnswered == answered) {
@@ -261,20 +218,13 @@ private:
 
     // Handles the events that come within `wait`.
     void Pump(std::chrono::milliseconds wait) {
-        xcb_flush(m_connection);
-        // One read while waiting for a reply is queued already; taking it
-        // off the queue is handling it, or it is lost.
-        Reply<xcb_generic_event_t> event(xcb_poll_for_queued_event(m_connection));
-        if (!event) {
-            pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-            poll(&connection, 1, static_cast<int>(wait.count()));
-            event.reset(xcb_poll_for_event(m_connection));
-        }
-        for (; event; event.reset(xcb_poll_for_event(m_connection)))
+        xcb_flush(m_x.Get());
+        auto until = Clock::now() + wait;
+        while (const Reply<xcb_generic_event_t> event = m_x.NextEvent(until)) {
             Handle(*event);
-        if (xcb_connection_has_error(m_connection))
-            throw std::runtime_error("the X server closed the connection");
-        xcb_flush(m_connection);
+            until = Clock::now();  // after the first, only those already here
+        }
+        xcb_flush(m_x.Get());
     }
 
     void Handle(const xcb_generic_event_t& event) {
@@ -282,7 +232,7 @@ private:
         case XCB_PROPERTY_NOTIFY: {
             const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (change.window == m_owner && m_stampWanted) {
-                xcb_set_selection_owner(m_connection, m_owner, m_clipboard, change.time);
+                xcb_set_selection_owner(m_x.Get(), m_owner, m_clipboard, change.time);
                 m_transfers.clear();
                 m_stampWanted = false;
             } else if (change.state == XCB_PROPERTY_DELETE) {
@@ -296,8 +246,7 @@ private:
             break;
         case XCB_CLIENT_MESSAGE: {
             const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-            if (message.type == m_wmProtocols && message.data.data32[0] == m_ping &&
-                message.data.data32[1] == m_pingStamp)
+            if (m_x.IsPingAnswer(message) && message.data.data32[1] == m_pingStamp)
                 ++m_pingsAnswered;
             break;
         }
@@ -307,13 +256,7 @@ private:
     }
 
     void Answer(const xcb_selection_request_event_t& request) {
-        xcb_selection_notify_event_t answer{};
-        answer.response_type = XCB_SELECTION_NOTIFY;
-        answer.time = request.time;
-        answer.requestor = request.requestor;
-        answer.selection = request.selection;
-        answer.target = request.target;
-        answer.property = request.property == XCB_NONE ? request.target : request.property;
+        xcb_selection_notify_event_t answer = SelectionNotify(request);
         const bool offered =
             std::find(m_offerTargets.begin(), m_offerTargets.end(), request.target) != m_offerTargets.end();
         if (request.selection != m_clipboard) {
@@ -321,24 +264,24 @@ private:
         } else if (request.target == m_targets) {
             std::vector<xcb_atom_t> targets = m_offerTargets;
             targets.push_back(m_targets);
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, XCB_ATOM_ATOM,
-                                32, static_cast<std::uint32_t>(targets.size()), targets.data());
+            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, XCB_ATOM_ATOM, 32,
+                                static_cast<std::uint32_t>(targets.size()), targets.data());
         } else if (offered && m_offer.bytes.size() <= kPiece) {
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target,
-                                8, static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
+            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target, 8,
+                                static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
         } else if (offered) {
             // In pieces: the size first, then a piece each time the
             // requestor has deleted the last, then an empty piece.
             const std::uint32_t size = static_cast<std::uint32_t>(m_offer.bytes.size());
             const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-            xcb_change_window_attributes(m_connection, request.requestor, XCB_CW_EVENT_MASK, &events);
-            xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, m_incr, 32, 1,
+            xcb_change_window_attributes(m_x.Get(), request.requestor, XCB_CW_EVENT_MASK, &events);
+            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, m_incr, 32, 1,
                                 &size);
             m_transfers.push_back({request.requestor, answer.property, request.target, 0, false});
         } else {
             answer.property = XCB_NONE;
         }
-        xcb_send_event(m_connection, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+        xcb_send_event(m_x.Get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                        reinterpret_cast<const char*>(&answer));
     }
 
@@ -353,7 +296,7 @@ private:
             return;
         }
         const std::size_t length = std::min(kPiece, m_offer.bytes.size() - transfer->offset);
-        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, transfer->type, 8,
+        xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, window, property, transfer->type, 8,
                             static_cast<std::uint32_t>(length), m_offer.bytes.data() + transfer->offset);
         transfer->offset += length;
         transfer->done = length == 0;
@@ -369,9 +312,9 @@ private:
         bool done;
     };
 
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root = XCB_NONE, m_owner = XCB_NONE, m_other = XCB_NONE, m_pingTarget = XCB_NONE;
-    xcb_atom_t m_clipboard, m_targets, m_incr, m_wmProtocols, m_ping, m_activeWindow, m_clientList, m_pid;
+    XConnection m_x;
+    xcb_window_t m_owner = XCB_NONE, m_other = XCB_NONE, m_pingTarget = XCB_NONE;
+    xcb_atom_t m_clipboard, m_targets, m_incr, m_activeWindow, m_clientList;
     Offer m_offer;
     std::vector<xcb_atom_t> m_offerTargets;
     std::vector<Transfer> m_transfers;

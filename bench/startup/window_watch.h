@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+#include "x_connection.h"
+
 // A moment of a program's run: the time, and the CPU time it has spent.
 struct Stamp {
     std::chrono::steady_clock::time_point wall;
@@ -26,7 +28,6 @@ struct StartStamps {
 class WindowWatch {
 public:
     WindowWatch(const std::string& display, std::string clipboardText);
-    ~WindowWatch();
     WindowWatch(const WindowWatch&) = delete;
     WindowWatch& operator=(const WindowWatch&) = delete;
 
@@ -37,17 +38,12 @@ public:
     StartStamps Watch(pid_t pid, clockid_t cpuClock, std::chrono::seconds limit);
 
 private:
-    xcb_atom_t Atom(const char* name);
-    xcb_generic_event_t* NextEvent(std::chrono::steady_clock::time_point deadline);
     void TakeClipboard();
-    bool IsWindowOf(xcb_window_t window, pid_t pid);
     // Answers a request for the clipboard; true when it handed over the text.
     bool AnswerSelectionRequest(const xcb_selection_request_event_t& request);
-    void SendPing(xcb_window_t window);
 
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_NONE;
+    XConnection m_x;
     xcb_window_t m_owner = XCB_NONE;
     std::string m_clipboardText;
-    xcb_atom_t m_clipboard, m_targets, m_utf8String, m_text, m_textPlainUtf8, m_textPlain, m_wmProtocols, m_ping, m_pid;
+    xcb_atom_t m_clipboard, m_targets, m_utf8String, m_text, m_textPlainUtf8, m_textPlain;
 };
