@@ -14,7 +14,6 @@
 #include <sys/stat.h>
 
 #include "profile/file_owner.h"
-#include "profile/file_path.h"
 
 namespace zorvan {
 namespace {
@@ -31,15 +30,15 @@ constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFO
 // Opens the lock file, making it when it is missing. Only a file made here
 // (O_EXCL) is given to the directory's owner: a file that was there may be
 // a hard link to anything.
-int OpenLockFile(const std::string& lockPath) {
+int OpenLockFile(int directory, const std::string& name) {
     for (;;) {
-        const int fd = ::open(lockPath.c_str(), kOpenFlags);
+        const int fd = ::openat(directory, name.c_str(), kOpenFlags);
         if (fd >= 0 || errno != ENOENT) {
             return fd;
         }
-        const int made = ::open(lockPath.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
+        const int made = ::openat(directory, name.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
         if (made >= 0) {
-            GiveToOwnerOfDirectory(made, DirectoryOf(lockPath));
+            GiveToOwnerOfDirectory(made, directory);
             return made;
         }
         if (errno != EEXIST) {
@@ -87,7 +86,7 @@ bool WaitForLock(int fd) {
 
 }  // namespace
 
-ScopedFileLock::ScopedFileLock(const std::string& lockPath) : m_fd(OpenLockFile(lockPath)) {
+ScopedFileLock::ScopedFileLock(int directory, const std::string& name) : m_fd(OpenLockFile(directory, name)) {
     struct stat status{};
     if (!m_fd.Valid() || ::fstat(m_fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;

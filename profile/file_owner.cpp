@@ -13,9 +13,9 @@ void SetOwner(int fd, uid_t user, gid_t group) {
     [[maybe_unused]] const int groupAlone = ::fchown(fd, static_cast<uid_t>(-1), group);
 }
 
-void GiveToOwnerOfDirectory(int fd, const std::string& directory) {
+void GiveToOwnerOfDirectory(int fd, int directory) {
     struct stat status{};
-    if (::stat(directory.c_str(), &status) == 0 && status.st_uid != ::geteuid()) {
+    if (::fstat(directory, &status) == 0 && status.st_uid != ::geteuid()) {
         SetOwner(fd, status.st_uid, status.st_gid);
     }
 }

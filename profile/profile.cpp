@@ -15,10 +15,9 @@
 
 namespace {
 
-// The text of the file; nothing when it cannot be read or holds no text
-// (see DecodeProfileText), and so is never rewritten.
-std::optional<zorvan::ProfileText> ReadProfileText(const std::string& path) {
-    const std::optional<std::string> bytes = zorvan::ReadFileContents(path);
+// The text of the file read; nothing when it could not be read or holds no
+// text (see DecodeProfileText), and so is never rewritten.
+std::optional<zorvan::ProfileText> ProfileTextOf(const std::optional<std::string>& bytes) {
     return bytes ? zorvan::DecodeProfileText(*bytes) : std::nullopt;
 }
 
@@ -30,7 +29,8 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
         // A file that is missing, cannot be read or holds no text holds no
         // keys.
         const std::string path = zorvan::ProfilePath(fileName);
-        const std::optional<zorvan::ProfileText> text = path.empty() ? std::nullopt : ReadProfileText(path);
+        const std::optional<zorvan::ProfileText> text =
+            path.empty() ? std::nullopt : ProfileTextOf(zorvan::ReadFileContents(path));
         if (!text) {
             return std::nullopt;
         }
@@ -88,26 +88,35 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         return false;
     }
     try {
-        const std::string path = zorvan::ProfilePath(fileName);
-        if (path.empty() || !zorvan::PrepareProfileDirectory(fileName)) {
+        // The way to the file is walked once: to its directory first, where
+        // the lock lies beside its name, and then on from the name, which
+        // may be a link into another directory. All else is done in the
+        // directories found, so that no link put on the way meanwhile can
+        // lead root's write elsewhere.
+        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName);
+        if (!named) {
             return false;
         }
-        const zorvan::ScopedFileLock lock(path + ".lock");
+        const zorvan::ScopedFileLock lock(named->directory.Get(), named->name + ".lock");
         if (!lock.Held()) {
             return false;
         }
-        zorvan::RemoveLeftoverTemporaries(path);
+        const std::optional<zorvan::FilePlace> file = zorvan::FindFilePlace(named->directory.Get(), named->name);
+        if (!file) {
+            return false;
+        }
+        zorvan::RemoveLeftoverTemporaries(*file);
         // A file that exists but cannot be read, or holds no text, is not
         // overwritten with our key alone: that would lose all that is in it.
         // The new text keeps the old one's form (UTF-16, a byte order mark)
         // and its size limit, so that it reads back.
-        const std::optional<zorvan::ProfileText> old = ReadProfileText(path);
+        const std::optional<zorvan::ProfileText> old = ProfileTextOf(zorvan::ReadFileContents(*file));
         if (!old) {
             return false;
         }
         const std::optional<std::string> bytes =
             zorvan::EncodeProfileText(old->form, zorvan::SetIniValue(old->text, section, key, value));
-        return bytes && bytes->size() <= zorvan::kLargestFile && zorvan::ReplaceFileContents(path, *bytes);
+        return bytes && bytes->size() <= zorvan::kLargestFile && zorvan::ReplaceFileContents(*file, *bytes);
     } catch (const std::bad_alloc&) {
         // Out of memory before the new file replaced the old one: the old
         // file stands as it was.

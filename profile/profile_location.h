@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "profile/trusted_walk.h"
 
 namespace zorvan {
 
@@ -14,9 +17,11 @@ std::string ProfileDirectory();
 // profile directory is unknown.
 std::string ProfilePath(const std::string& fileName);
 
-// Creates the profile directory (mode 0700) and any missing parents when
-// `fileName` is a bare name that lies in it. True when the directory exists
-// afterwards, or when `fileName` is a path.
-bool PrepareProfileDirectory(const std::string& fileName);
+// Where the profile file `fileName` lies: its directory, held open and
+// walked to through trusted links only (see OpenTrustedDirectory), and its
+// name there, which may still be a link. For a bare name, the profile
+// directory and any missing parents are made first (mode 0700). Nothing
+// when there is no such directory.
+std::optional<FilePlace> ProfileFilePlace(const std::string& fileName);
 
 }  // namespace zorvan

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -113,6 +114,58 @@ TEST(ProfilePath, DirectoriesMadeInAnotherUsersTreeAreTheirs) {
         EXPECT_EQ(status.st_uid, kUser) << directory;
         EXPECT_EQ(status.st_gid, kGroup) << directory;
         EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
+    }
+}
+
+// The way to the profile directory is walked as the way to the file is:
+// root running with a user's HOME makes nothing, no directory and no lock
+// file, where the user's link to a directory of root's leads, and makes
+// the user's directories through the user's link to their own.
+TEST(ProfilePath, RootMakesDirectoriesThroughTrustedLinksOnly) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root makes directories in another user's tree";
+    }
+    constexpr uid_t kUser = 65534;
+    constexpr gid_t kGroup = 65534;
+    const testing::TempDirectory temp;
+    ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
+    const std::string home = temp / "home";
+    const std::string system = temp / "system";  // root's, as /etc
+    ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
+    for (const std::string& directory : {home, home + "/dotfiles"}) {
+        ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+    }
+    for (const auto& [link, target] :
+         {std::pair{"/to-system", system}, std::pair{"/to-dotfiles", home + "/dotfiles"}}) {
+        ASSERT_EQ(::symlink(target.c_str(), (home + link).c_str()), 0);
+        ASSERT_EQ(::lchown((home + link).c_str(), kUser, kGroup), 0);
+    }
+    const ScopedEnvironment userHome("HOME", home.c_str());
+    const struct {
+        std::string configHome;
+        std::string made;  // empty: the write fails
+    } cases[] = {
+        {home + "/to-system", ""},
+        {home + "/to-system/a/b", ""},
+        {home + "/to-dotfiles/a/b", home + "/dotfiles/a/b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configHome);
+        const ScopedEnvironment configHome("XDG_CONFIG_HOME", c.configHome.c_str());
+        EXPECT_EQ(WritePrivateProfileStringA("Defaults", "X", "1", "zorvan.ini"), !c.made.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(system));
+        if (c.made.empty()) {
+            continue;
+        }
+        const std::pair<std::string, mode_t> madeFiles[] = {
+            {home + "/dotfiles/a", 0700}, {c.made, 0700}, {c.made + "/zorvan.ini", 0600}};
+        for (const auto& [made, mode] : madeFiles) {
+            struct stat status{};
+            ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
+            EXPECT_EQ(status.st_uid, kUser) << made;
+            EXPECT_EQ(status.st_mode & 07777, mode) << made;
+        }
     }
 }
 

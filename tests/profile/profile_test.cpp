@@ -1,9 +1,11 @@
 #include "profile/profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -711,6 +714,66 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
             EXPECT_EQ(OwnerOf(c.written), (Owner{kUser, kGroup}));
         }
     }
+}
+
+// The way to the file is walked once, and the file is then reached only
+// through the directory the walk ended in: a user who swaps a directory on
+// the way for their link to a directory of root's, again and again while
+// root writes, gets root to write and remove nothing there, whenever the
+// swap falls. Each write goes to the user's file or fails on the link.
+TEST_F(ProfileFile, RootWritesNothingWhereADirectorySwappedForALinkLeads) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root writes in another user's tree";
+    }
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);
+    const std::string home = m_directory / "home";      // the user's
+    const std::string system = m_directory / "system";  // root's, as /etc
+    const std::string config = home + "/config";
+    const std::string swap = home + "/swap";
+    ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
+    for (const std::string& directory : {home, config}) {
+        ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
+        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+    }
+    ASSERT_EQ(::symlink(system.c_str(), swap.c_str()), 0);
+    ASSERT_EQ(::lchown(swap.c_str(), kUser, kGroup), 0);
+    // The lock file is there already, so that only what a write does after
+    // it has the lock could reach root's directory.
+    const std::set<std::string> rootsFiles = {"zorvan.ini", "zorvan.ini.lock", "zorvan.ini.Zz9999"};
+    for (const std::string& name : rootsFiles) {
+        WriteText(system + "/" + name, "root's own\n");
+    }
+    if (::renameat2(AT_FDCWD, config.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) != 0) {
+        GTEST_SKIP() << "the file system cannot exchange two names: " << std::strerror(errno);
+    }
+    std::atomic<bool> swapping = true;
+    std::atomic<int> swaps = 1;
+    std::thread swapper([&] {
+        while (swapping) {
+            if (::renameat2(AT_FDCWD, config.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) == 0) {
+                ++swaps;
+            }
+        }
+    });
+    constexpr int kWrites = 1000;
+    int written = 0;
+    for (int i = 1; i <= kWrites; ++i) {
+        written += WriteKey(config + "/zorvan.ini", "X", std::to_string(i)) ? 1 : 0;
+    }
+    swapping = false;
+    swapper.join();
+    if (swaps % 2 != 0) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, config.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE), 0);
+    }
+
+    EXPECT_EQ(Listing(system), rootsFiles);
+    for (const std::string& name : rootsFiles) {
+        EXPECT_EQ(ReadText(system + "/" + name), "root's own\n") << name;
+    }
+    RecordProperty("writes through", written);
+    ASSERT_TRUE(WriteKey(config + "/zorvan.ini", "X", "last"));
+    EXPECT_EQ(ReadText(config + "/zorvan.ini"), "[Defaults]\nX=last\n");
+    EXPECT_EQ(OwnerOf(config + "/zorvan.ini"), (Owner{kUser, kGroup}));
 }
 
 // A leftover beside the profile file is removed only when it is a regular

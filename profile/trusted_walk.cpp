@@ -1,0 +1,181 @@
+#include "profile/trusted_walk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "profile/file_owner.h"
+
+namespace zorvan {
+namespace {
+
+constexpr int kMostLinks = 40;  // the kernel's own limit
+
+// The walk only looks at what it meets: O_PATH opens nothing for reading
+// or writing, and O_NOFOLLOW shows a link as itself.
+constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+
+// Pushes the parts of a path, so that the next one is last.
+void PushParts(std::vector<std::string>& rest, std::string_view text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find('/', start), text.size());
+        if (end > start && text.substr(start, end - start) != ".") {
+            parts.emplace_back(text.substr(start, end - start));
+        }
+        start = end + 1;
+    }
+    rest.insert(rest.end(), parts.rbegin(), parts.rend());
+}
+
+// What `name` in the directory is, held open. A directory is opened as
+// one, which mounts what an automounter has there (a home directory on
+// NFS), as a lookup by path does; anything else is opened as itself.
+UniqueFd Look(int directory, const std::string& name) {
+    const int fd = ::openat(directory, name.c_str(), kLookFlags | O_DIRECTORY);
+    return UniqueFd(fd >= 0 || (errno != ENOTDIR && errno != ELOOP) ? fd
+                                                                    : ::openat(directory, name.c_str(), kLookFlags));
+}
+
+std::optional<std::string> LinkText(int link, const struct stat& status) {
+    std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) {
+        return std::nullopt;  // changed meanwhile
+    }
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+// Makes the directory `name` in `parent` for the walk to go on into; one
+// made meanwhile by another copy is walked into as it is.
+UniqueFd MakeDirectory(int parent, const std::string& name) {
+    if (::mkdirat(parent, name.c_str(), 0700) != 0) {
+        return errno == EEXIST ? Look(parent, name) : UniqueFd();
+    }
+    UniqueFd made(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (made.Valid()) {
+        GiveToOwnerOfDirectory(made.Get(), parent);
+    }
+    return made;
+}
+
+// A link followed whose target the walk has yet to reach: it is there when
+// it has walked the link's text, and `mark` parts are left again.
+struct Link {
+    uid_t owner;
+    std::size_t mark;
+    FilePlace place;
+};
+
+struct WalkEnd {
+    FilePlace place;  // the name empty where the way ended at a directory known by no name
+    UniqueFd object;  // what lies there; invalid where nothing does
+};
+
+std::optional<WalkEnd> Walk(int start, const std::string& path, bool makeMissing) {
+    UniqueFd at(::openat(start, path.empty() || path.front() != '/' ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat status{};
+    if (!at.Valid() || ::fstat(at.Get(), &status) != 0) {
+        return std::nullopt;
+    }
+    FilePlace place;  // where `at` lies, as far as known
+    std::vector<std::string> rest;
+    PushParts(rest, path);
+    std::vector<Link> links;
+    int followed = 0;
+    // A link that may not be followed fails the walk at once, but on the way
+    // of a link at the end of the path: that one may yet turn out to lead
+    // nowhere, and then names itself, whatever lies on its way.
+    bool refused = false;
+    while (!rest.empty()) {
+        const std::string part = std::move(rest.back());
+        rest.pop_back();
+        if (!S_ISDIR(status.st_mode)) {
+            return std::nullopt;
+        }
+        UniqueFd next = Look(at.Get(), part);
+        if (!next.Valid() && errno == ENOENT && makeMissing && links.empty()) {
+            next = MakeDirectory(at.Get(), part);
+        }
+        if (!next.Valid()) {
+            if (errno != ENOENT) {
+                return std::nullopt;
+            }
+            // A link to nowhere at the end of the way names itself; so does
+            // a missing file there.
+            if (!links.empty() && links.front().mark == 0) {
+                return WalkEnd{std::move(links.front().place), UniqueFd()};
+            }
+            if (rest.empty()) {
+                return WalkEnd{FilePlace{std::move(at), part}, UniqueFd()};
+            }
+            return std::nullopt;
+        }
+        struct stat nextStatus{};
+        if (::fstat(next.Get(), &nextStatus) != 0) {
+            return std::nullopt;
+        }
+        if (S_ISLNK(nextStatus.st_mode)) {
+            const std::optional<std::string> text = LinkText(next.Get(), nextStatus);
+            UniqueFd linkDirectory(::fcntl(at.Get(), F_DUPFD_CLOEXEC, 0));
+            if (++followed > kMostLinks || !text || !linkDirectory.Valid()) {
+                return std::nullopt;
+            }
+            links.push_back({nextStatus.st_uid, rest.size(), FilePlace{std::move(linkDirectory), part}});
+            if (text->front() == '/') {
+                at = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                place = FilePlace();
+                if (!at.Valid() || ::fstat(at.Get(), &status) != 0) {
+                    return std::nullopt;
+                }
+            }
+            PushParts(rest, *text);
+        } else {
+            place = part == ".." ? FilePlace() : FilePlace{std::move(at), part};
+            at = std::move(next);
+            status = nextStatus;
+        }
+        while (!links.empty() && links.back().mark == rest.size()) {
+            if (links.back().owner != 0 && links.back().owner != status.st_uid) {
+                if (links.front().mark != 0) {
+                    return std::nullopt;
+                }
+                refused = true;
+            }
+            links.pop_back();
+        }
+    }
+    if (refused) {
+        return std::nullopt;
+    }
+    return WalkEnd{std::move(place), std::move(at)};
+}
+
+}  // namespace
+
+std::optional<FilePlace> FindFilePlace(int start, const std::string& path) {
+    std::optional<WalkEnd> end = Walk(start, path, false);
+    if (!end || end->place.name.empty()) {
+        return std::nullopt;
+    }
+    return std::move(end->place);
+}
+
+UniqueFd OpenTrustedDirectory(const std::string& path, bool makeMissing) {
+    std::optional<WalkEnd> end = Walk(AT_FDCWD, path, makeMissing);
+    struct stat status{};
+    if (!end || !end->object.Valid() || ::fstat(end->object.Get(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return UniqueFd();
+    }
+    return std::move(end->object);
+}
+
+}  // namespace zorvan
