@@ -240,6 +240,11 @@ private:
             }
             break;
         }
+        case XCB_DESTROY_NOTIFY: {
+            const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
+            std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == destroyed.window; });
+            break;
+        }
         case XCB_SELECTION_REQUEST:
             ++m_requestsSince;
             Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
@@ -271,9 +276,10 @@ private:
                                 static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
         } else if (offered) {
             // In pieces: the size first, then a piece each time the
-            // requestor has deleted the last, then an empty piece.
+            // requestor has deleted the last, then an empty piece. A
+            // requestor that refuses the size goes away without deleting it.
             const std::uint32_t size = static_cast<std::uint32_t>(m_offer.bytes.size());
-            const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(m_x.Get(), request.requestor, XCB_CW_EVENT_MASK, &events);
             xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, m_incr, 32, 1,
                                 &size);
