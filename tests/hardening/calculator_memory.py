@@ -15,7 +15,9 @@ endian), the encodings the calculator, Qt and X hold text in, and spread out
 as QLineEdit's undo record holds it. Last it types one pass phrase, pastes
 another over it and closes the window: the dump taken as the process makes
 its last system call must hold none of them either. Any copy found fails
-the test.
+the test, which then tells where each copy lies (the mapping, the offset in
+it and the bytes around it) and keeps the first dump that holds one, with
+the process's mappings, in BUILD_DIR/calculator_memory-copies for gdb.
 
 Meanwhile a listener on the accessibility bus (text_events.py) hears every
 text event: those of the password field must carry the mask character
@@ -32,6 +34,7 @@ import json
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -205,7 +208,59 @@ def forms_of(pass_phrase):
 
 
 def copies_in(memory, pass_phrase):
-    return {name: len(form.findall(memory)) for name, form in forms_of(pass_phrase).items()}
+    """Where each form of the pass phrase lies in the memory, as spans."""
+    return {name: [match.span() for match in form.finditer(memory)] for name, form in forms_of(pass_phrase).items()}
+
+
+class Dump:
+    """A core file of the calculator, and beside it (PATH.maps) the process's
+    mappings as they were just before it was written, which tell whose memory
+    a copy lies in."""
+
+    CONTEXT = 32  # bytes shown on either side of a copy
+
+    def __init__(self, path):
+        self.path = path
+        with open(path, "rb") as core_file:
+            self.memory = core_file.read()
+        with open(f"{path}.maps", encoding="utf-8") as maps:
+            self.mappings = maps.read().splitlines()
+        # The core's loaded segments (ELF64 program headers of type PT_LOAD),
+        # as (offset in the file, address, size in the file).
+        phoff, = struct.unpack_from("<Q", self.memory, 32)
+        entry_size, count = struct.unpack_from("<HH", self.memory, 54)
+        headers = (struct.unpack_from("<IIQQQQ", self.memory, phoff + i * entry_size) for i in range(count))
+        self.segments = [(offset, address, size) for kind, _, offset, address, _, size in headers if kind == 1]
+
+    def where(self, start, end):
+        """The address and mapping of the copy at [start, end) of the core,
+        its offset in the mapping, and the bytes on either side in hex."""
+        for offset, address, size in self.segments:
+            if offset <= start < offset + size:
+                break
+        else:
+            return f"at 0x{start:x} of the core, in no loaded segment"
+        address += start - offset
+        before = self.memory[max(offset, start - self.CONTEXT):start].hex(" ")
+        after = self.memory[end:min(offset + size, end + self.CONTEXT)].hex(" ")
+        mapping = "in no mapping read before the dump"
+        for line in self.mappings:
+            fields = line.split(maxsplit=5)
+            low, high = (int(bound, 16) for bound in fields[0].split("-"))
+            if low <= address < high:
+                name = fields[5] if len(fields) > 5 else "anon"
+                mapping = f"in {name} ({fields[1]}) at +0x{address - low:x}"
+                break
+        return f"at 0x{address:x}, {mapping}\n{'':11}before: {before}\n{'':11}after:  {after}"
+
+    def keep(self, folder, name):
+        os.makedirs(folder, exist_ok=True)
+        shutil.move(self.path, f"{folder}/{name}.core")
+        shutil.move(f"{self.path}.maps", f"{folder}/{name}.maps")
+
+    def discard(self):
+        os.remove(self.path)
+        os.remove(f"{self.path}.maps")
 
 
 class Calculator:
@@ -272,6 +327,13 @@ class Calculator:
     def memory(self):
         """Everything the process holds, from a core file that gcore writes."""
         core = f"{self.desktop.work}/core"
+        try:
+            with open(f"/proc/{self.process.pid}/maps", encoding="utf-8") as maps:
+                mappings = maps.read()
+        except PermissionError as error:
+            raise Skip(f"the calculator's mappings are for root alone: {error}")
+        with open(f"{core}.{self.process.pid}.maps", "w", encoding="utf-8") as maps:
+            maps.write(mappings)
         result = subprocess.run(["gcore", "-o", core, str(self.process.pid)], capture_output=True, text=True,
                                 timeout=120)
         return self.read_core(f"{core}.{self.process.pid}", result.returncode == 0, result.stderr)
@@ -281,7 +343,9 @@ class Calculator:
         system call, when every destructor has run, and dumps it."""
         core = f"{self.desktop.work}/core-at-exit"
         debugger = subprocess.Popen(["gdb", "-p", str(self.process.pid), "-batch", "-ex", "catch syscall exit_group",
-                                     "-ex", "echo armed\\n", "-ex", "continue", "-ex", f"gcore {core}", "-ex", "detach"],
+                                     "-ex", "echo armed\\n", "-ex", "continue",
+                                     "-ex", f"shell cat /proc/{self.process.pid}/maps > {core}.maps",
+                                     "-ex", f"gcore {core}", "-ex", "detach"],
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         if "armed\n" not in iter(debugger.stdout.readline, ""):
             debugger.kill()
@@ -295,29 +359,36 @@ class Calculator:
     def read_core(path, dumped, errors):
         if not dumped or not os.path.exists(path):
             raise Skip(f"gdb cannot dump the calculator, which only root may: {errors.strip()}")
-        with open(path, "rb") as core_file:
-            memory = core_file.read()
-        os.remove(path)
-        return memory
+        return Dump(path)
 
 
 def describe(pass_phrase):
     return f"{len(pass_phrase):3} characters, {'ASCII' if pass_phrase.isascii() else 'not ASCII'}"
 
 
-def count_copies(memory, newest, earlier):
+def count_copies(dump, newest, earlier, folder, name):
     """Prints the copies the dump holds of the newest pass phrases, form by
-    form, and of the earlier ones in all; returns how many it found."""
-    copies = 0
+    form, and of the earlier ones in all, and where each lies; returns how
+    many it found. The first dump that holds any is kept in the folder as
+    NAME: one is enough for gdb, and each is some 150 MiB."""
+    found = []
     for how, pass_phrase in newest:
-        counts = copies_in(memory, pass_phrase)
-        copies += sum(counts.values())
-        shown = ", ".join(f"{name} {count}" for name, count in counts.items())
+        spans = copies_in(dump.memory, pass_phrase)
+        found += [(f"{how} {describe(pass_phrase)}", form, span) for form in spans for span in spans[form]]
+        shown = ", ".join(f"{form} {len(spans[form])}" for form in spans)
         print(f"{how:>8} {describe(pass_phrase)}: {shown}")
     others = set(earlier) - {pass_phrase for _, pass_phrase in newest}
-    older = sum(sum(copies_in(memory, pass_phrase).values()) for pass_phrase in others)
-    print(f"         earlier pass phrases: {older} ({len(memory) >> 20} MiB dumped)")
-    return copies + older
+    older = [(f"earlier {describe(pass_phrase)}", form, span) for pass_phrase in others
+             for form, spans in copies_in(dump.memory, pass_phrase).items() for span in spans]
+    print(f"         earlier pass phrases: {len(older)} ({len(dump.memory) >> 20} MiB dumped)")
+    for what, form, span in found + older:
+        print(f"         {form} copy of the {what} pass phrase {dump.where(*span)}")
+    if found + older and not os.path.exists(folder):
+        dump.keep(folder, name)
+        print(f"         the dump is kept as {folder}/{name}.core, its mappings as {name}.maps")
+    else:
+        dump.discard()
+    return len(found + older)
 
 
 def what_was_heard(path):
@@ -347,6 +418,9 @@ def main(build_dir):
     except ImportError:
         raise Skip("pyatspi is missing")
     copies = 0
+    # What a failing run found, for gdb: the last run's alone.
+    kept = f"{build_dir}/calculator_memory-copies"
+    shutil.rmtree(kept, ignore_errors=True)
     with tempfile.TemporaryDirectory(prefix="zorvan-memory.") as work:
         desktop = Desktop(work)
         try:
@@ -366,7 +440,8 @@ def main(build_dir):
                                             ("pasted", calculator.paste, PASS_PHRASES)):
                 for pass_phrase in pass_phrases:
                     calculator.compute(give, pass_phrase)
-                    copies += count_copies(calculator.memory(), [(how, pass_phrase)], given)
+                    copies += count_copies(calculator.memory(), [(how, pass_phrase)], given, kept,
+                                           f"{len(given) + 1:02}-{how}")
                     given.append(pass_phrase)
             # At exit the field holds a pass phrase that was pasted over one
             # typed before it.
@@ -376,13 +451,14 @@ def main(build_dir):
             calculator.xdotool("key", "ctrl+a")
             calculator.paste(pasted)
             print("at exit, with a pass phrase typed and one pasted over it in the field:")
-            memory = calculator.memory_at_exit(lambda: calculator.xdotool("key", "Escape"))
-            copies += count_copies(memory, [("typed", typed), ("pasted", pasted)], PASS_PHRASES[:-2])
+            dump = calculator.memory_at_exit(lambda: calculator.xdotool("key", "Escape"))
+            copies += count_copies(dump, [("typed", typed), ("pasted", pasted)], PASS_PHRASES[:-2], kept, "at-exit")
             telling = what_was_heard(events)
         finally:
             desktop.stop()
     if copies:
-        raise Failure(f"the calculator's memory holds {copies} whole copies of pass phrases")
+        raise Failure(f"the calculator's memory holds {copies} whole copies of pass phrases; the first dump that "
+                      f"holds one is in {kept}")
     if telling:
         raise Failure(f"{telling} text events on the accessibility bus tell what the password field holds")
 
