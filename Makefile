@@ -95,6 +95,7 @@ bench: build
 	$(BUILD_DIR)/bin/zorvan_bench
 	$(BUILD_DIR)/bin/zorvan_startup_bench
 	$(BUILD_DIR)/bin/zorvan_clipboard_bench
+	$(BUILD_DIR)/bin/zorvan_wayland_clipboard_bench
 
 install: release
 	packaging/source_install.sh install "$(DESTDIR)" "$(PREFIX)" $(MANIFEST_DIR) $(RELEASE_DIR)
