@@ -1,0 +1,41 @@
+#include "platform/wayland_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+// The types QMimeData::text() asks for, in its order.
+constexpr std::array<const char*, 2> kTextTypes{"text/plain;charset=utf-8", "text/plain"};
+
+}  // namespace
+
+std::optional<QString> ReadWaylandClipboardText(qsizetype longest) {
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+    if (offered == nullptr)
+        return std::nullopt;
+    // The offer's types, as the compositor listed them: nothing is read yet.
+    const QStringList types = offered->formats();
+    for (const char* type : kTextTypes) {
+        if (!types.contains(QLatin1String(type)))
+            continue;
+        // The bytes as they came, which Qt does not convert when asked for
+        // bytes. A text of `longest` UTF-16 units takes at most 3 bytes a
+        // unit in UTF-8, so that more bytes are refused unconverted.
+        const QByteArray bytes = offered->data(QString::fromLatin1(type));
+        if (bytes.size() > 3 * longest)
+            return std::nullopt;
+        // Converted by Qt as it converts the text it reads itself.
+        QMimeData converted;
+        converted.setData(QString::fromLatin1(type), bytes);
+        QString text = converted.text();
+        if (text.size() > longest)
+            return std::nullopt;
+        return text;
+    }
+    return std::nullopt;
+}
