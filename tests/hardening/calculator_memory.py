@@ -218,6 +218,8 @@ class Dump:
     a copy lies in."""
 
     CONTEXT = 32  # bytes shown on either side of a copy
+    # The notes that hold a thread's registers, by type.
+    NOTES = {1: "general registers", 2: "SSE registers", 0x202: "AVX registers (XSAVE area)"}
 
     def __init__(self, path):
         self.path = path
@@ -229,29 +231,47 @@ class Dump:
         # as (offset in the file, address, size in the file).
         phoff, = struct.unpack_from("<Q", self.memory, 32)
         entry_size, count = struct.unpack_from("<HH", self.memory, 54)
-        headers = (struct.unpack_from("<IIQQQQ", self.memory, phoff + i * entry_size) for i in range(count))
+        headers = [struct.unpack_from("<IIQQQQ", self.memory, phoff + i * entry_size) for i in range(count)]
         self.segments = [(offset, address, size) for kind, _, offset, address, _, size in headers if kind == 1]
+        # And its notes (PT_NOTE), as (offset, end, type, thread): each
+        # thread's registers follow its status note, which names it.
+        # Registers hold pieces of what a thread worked on last.
+        self.notes = []
+        for offset, size in ((offset, size) for kind, _, offset, _, _, size in headers if kind == 4):
+            end, thread = offset + size, None
+            while offset + 12 <= end:
+                name_size, data_size, kind = struct.unpack_from("<III", self.memory, offset)
+                data = offset + 12 + (name_size + 3 & ~3)
+                if kind == 1:  # NT_PRSTATUS, whose pr_pid is at 32
+                    thread, = struct.unpack_from("<i", self.memory, data + 32)
+                self.notes.append((data, data + data_size, kind, thread))
+                offset = data + (data_size + 3 & ~3)
 
     def where(self, start, end):
-        """The address and mapping of the copy at [start, end) of the core,
-        its offset in the mapping, and the bytes on either side in hex."""
+        """Where the copy at [start, end) of the core lies in the process (its
+        address, mapping and offset in the mapping, or the thread whose
+        registers hold it), and the bytes on either side in hex."""
+        low, high, place = 0, len(self.memory), "in no segment of the core"
         for offset, address, size in self.segments:
             if offset <= start < offset + size:
-                break
-        else:
-            return f"at 0x{start:x} of the core, in no loaded segment"
-        address += start - offset
-        before = self.memory[max(offset, start - self.CONTEXT):start].hex(" ")
-        after = self.memory[end:min(offset + size, end + self.CONTEXT)].hex(" ")
-        mapping = "in no mapping read before the dump"
+                low, high, place = offset, offset + size, self.mapping_of(address + start - offset)
+        for data, end_of_data, kind, thread in self.notes:
+            if data <= start < end_of_data:
+                low, high = data, end_of_data
+                place = (f"in the core's {self.NOTES.get(kind, f'note of type 0x{kind:x}')}"
+                         f"{f' of thread {thread}' if kind in self.NOTES else ''} at +0x{start - data:x}")
+        before = self.memory[max(low, start - self.CONTEXT):start].hex(" ")
+        after = self.memory[end:min(high, end + self.CONTEXT)].hex(" ")
+        return f"{place}\n{'':11}before: {before}\n{'':11}after:  {after}"
+
+    def mapping_of(self, address):
         for line in self.mappings:
             fields = line.split(maxsplit=5)
             low, high = (int(bound, 16) for bound in fields[0].split("-"))
             if low <= address < high:
                 name = fields[5] if len(fields) > 5 else "anon"
-                mapping = f"in {name} ({fields[1]}) at +0x{address - low:x}"
-                break
-        return f"at 0x{address:x}, {mapping}\n{'':11}before: {before}\n{'':11}after:  {after}"
+                return f"at 0x{address:x}, in {name} ({fields[1]}) at +0x{address - low:x}"
+        return f"at 0x{address:x}, in no mapping read before the dump"
 
     def keep(self, folder, name):
         os.makedirs(folder, exist_ok=True)
