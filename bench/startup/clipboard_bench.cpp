@@ -33,21 +33,17 @@
 #include <vector>
 
 #include "private_display.h"
+#include "tests/support/x_clipboard_owner.h"
 #include "x_connection.h"
 
 namespace {
 
 constexpr const char* kChallenge = "otp-md5 499 ke1234";
-constexpr std::size_t kPiece = 256 * 1024;  // the most one property change carries here
 
 using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// One offer of the clipboard: the text under each target named.
-struct Offer {
-    std::vector<std::string> targets;
-    std::string bytes;
-};
+constexpr std::chrono::milliseconds kQtFocusOutDelay{450};
+using Milliseconds = std::chrono::duration<double, std::milli>;
 
 const std::vector<std::string> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "TEXT",
                                                "STRING"};
@@ -56,7 +52,7 @@ struct Case {
     const char* name;
     // The offer for the clipboard's change `index`, and how many times the
     // clipboard changes before each activation.
-    std::function<Offer(int index)> offer;
+    std::function<ClipboardOffer(int index)> offer;
     int changesPerActivation;
 };
 
@@ -84,21 +80,13 @@ double Median(std::vector<double> values) {
 // manager, pings the calculator.
 class Desk {
 public:
-    explicit Desk(const std::string& display) : m_x(display) {
-        m_clipboard = m_x.Atom("CLIPBOARD");
-        m_targets = m_x.Atom("TARGETS");
-        m_incr = m_x.Atom("INCR");
+    explicit Desk(const std::string& display) : m_x(display), m_owner(m_x.Get()) {
         m_activeWindow = m_x.Atom("_NET_ACTIVE_WINDOW");
         m_clientList = m_x.Atom("_NET_CLIENT_LIST");
         const std::uint32_t rootEvents =
             XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
-        // The owner of the clipboard, and a window of ours to activate
-        // between the calculator's activations.
-        m_owner = xcb_generate_id(m_x.Get());
-        const std::uint32_t ownerEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_x.Get(), XCB_COPY_FROM_PARENT, m_owner, m_x.Root(), 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &ownerEvents);
+        // A window of ours to activate between the calculator's activations.
         m_other = xcb_generate_id(m_x.Get());
         xcb_create_window(m_x.Get(), XCB_COPY_FROM_PARENT, m_other, m_x.Root(), 400, 300, 200, 100, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
@@ -120,15 +108,9 @@ public:
     }
 
     // The clipboard's new contents, taken anew at a real time stamp.
-    void Serve(const Offer& offer) {
-        m_offer = offer;
-        m_offerTargets.clear();
-        for (const std::string& target : offer.targets)
-            m_offerTargets.push_back(m_x.Atom(target.c_str()));
-        xcb_change_property(m_x.Get(), XCB_PROP_MODE_APPEND, m_owner, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-        xcb_flush(m_x.Get());
-        m_stampWanted = true;
-        while (m_stampWanted)
+    void Serve(const ClipboardOffer& offer) {
+        m_owner.Serve(offer);
+        while (m_owner.Taking())
             Pump(std::chrono::milliseconds(100));
     }
 
@@ -162,9 +144,10 @@ public:
         bool settled = false;
         auto settledAt = start;
         for (;;) {
-            m_requestsSince = 0;
+            const int requestsBefore = m_owner.Requests();
             PingAndWait(deadline);
-            const bool quiet = ActiveWindow() == window && m_transfers.empty() && m_requestsSince == 0;
+            const bool quiet =
+                ActiveWindow() == window && !m_owner.Transferring() && m_owner.Requests() == requestsBefore;
             if (quiet && settled)
                 return Milliseconds(settledAt - start).count();
             settled = quiet;
@@ -181,6 +164,12 @@ public:
                 throw std::runtime_error("the other window did not become active");
             Pump(std::chrono::milliseconds(10));
         }
+        // Qt takes the loss of the focus for a deactivation only once no
+        // focus has come back for 400 ms; an activation sooner than that
+        // would not be one for the calculator, which would read nothing.
+        const auto deactivated = Clock::now() + kQtFocusOutDelay;
+        while (Clock::now() < deactivated)
+            Pump(std::chrono::milliseconds(10));
     }
 
     double LongestPing() const { return m_longestPing; }
@@ -228,106 +217,19 @@ private:
     }
 
     void Handle(const xcb_generic_event_t& event) {
-        switch (EventType(&event)) {
-        case XCB_PROPERTY_NOTIFY: {
-            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            if (change.window == m_owner && m_stampWanted) {
-                xcb_set_selection_owner(m_x.Get(), m_owner, m_clipboard, change.time);
-                m_transfers.clear();
-                m_stampWanted = false;
-            } else if (change.state == XCB_PROPERTY_DELETE) {
-                ContinueTransfer(change.window, change.atom);
-            }
-            break;
-        }
-        case XCB_DESTROY_NOTIFY: {
-            const auto& destroyed = reinterpret_cast<const xcb_destroy_notify_event_t&>(event);
-            std::erase_if(m_transfers, [&](const Transfer& t) { return t.requestor == destroyed.window; });
-            break;
-        }
-        case XCB_SELECTION_REQUEST:
-            ++m_requestsSince;
-            Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
-            break;
-        case XCB_CLIENT_MESSAGE: {
-            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-            if (m_x.IsPingAnswer(message) && message.data.data32[1] == m_pingStamp)
-                ++m_pingsAnswered;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    void Answer(const xcb_selection_request_event_t& request) {
-        xcb_selection_notify_event_t answer = SelectionNotify(request);
-        const bool offered =
-            std::find(m_offerTargets.begin(), m_offerTargets.end(), request.target) != m_offerTargets.end();
-        if (request.selection != m_clipboard) {
-            answer.property = XCB_NONE;
-        } else if (request.target == m_targets) {
-            std::vector<xcb_atom_t> targets = m_offerTargets;
-            targets.push_back(m_targets);
-            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, XCB_ATOM_ATOM, 32,
-                                static_cast<std::uint32_t>(targets.size()), targets.data());
-        } else if (offered && m_offer.bytes.size() <= kPiece) {
-            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target, 8,
-                                static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
-        } else if (offered) {
-            // In pieces: the size first, then a piece each time the
-            // requestor has deleted the last, then an empty piece. A
-            // requestor that refuses the size goes away without deleting it.
-            const std::uint32_t size = static_cast<std::uint32_t>(m_offer.bytes.size());
-            const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(m_x.Get(), request.requestor, XCB_CW_EVENT_MASK, &events);
-            xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, request.requestor, answer.property, m_incr, 32, 1,
-                                &size);
-            m_transfers.push_back({request.requestor, answer.property, request.target, 0, false});
-        } else {
-            answer.property = XCB_NONE;
-        }
-        xcb_send_event(m_x.Get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&answer));
-    }
-
-    void ContinueTransfer(xcb_window_t window, xcb_atom_t property) {
-        const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) {
-            return t.requestor == window && t.property == property;
-        });
-        if (transfer == m_transfers.end())
+        if (m_owner.Handle(event) || EventType(&event) != XCB_CLIENT_MESSAGE)
             return;
-        if (transfer->done) {
-            m_transfers.erase(transfer);
-            return;
-        }
-        const std::size_t length = std::min(kPiece, m_offer.bytes.size() - transfer->offset);
-        xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, window, property, transfer->type, 8,
-                            static_cast<std::uint32_t>(length), m_offer.bytes.data() + transfer->offset);
-        transfer->offset += length;
-        transfer->done = length == 0;
-        if (transfer->done)
-            m_transfers.erase(transfer);
+        const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+        if (m_x.IsPingAnswer(message) && message.data.data32[1] == m_pingStamp)
+            ++m_pingsAnswered;
     }
-
-    struct Transfer {
-        xcb_window_t requestor;
-        xcb_atom_t property;
-        xcb_atom_t type;
-        std::size_t offset;
-        bool done;
-    };
 
     XConnection m_x;
-    xcb_window_t m_owner = XCB_NONE, m_other = XCB_NONE, m_pingTarget = XCB_NONE;
-    xcb_atom_t m_clipboard, m_targets, m_incr, m_activeWindow, m_clientList;
-    Offer m_offer;
-    std::vector<xcb_atom_t> m_offerTargets;
-    std::vector<Transfer> m_transfers;
-    bool m_stampWanted = false;
+    XClipboardOwner m_owner;
+    xcb_window_t m_other = XCB_NONE, m_pingTarget = XCB_NONE;
+    xcb_atom_t m_activeWindow, m_clientList;
     std::uint32_t m_pingStamp = 0;
     std::uint64_t m_pingsAnswered = 0;
-    int m_requestsSince = 0;
     double m_longestPing = 0;
 };
 
@@ -367,7 +269,7 @@ Measured Measure(const Case& c, int activations, const std::string& calculator,
     return measured;
 }
 
-Offer Text(std::string bytes, std::vector<std::string> targets = kTextTargets) {
+ClipboardOffer Text(std::string bytes, std::vector<std::string> targets = kTextTargets) {
     return {std::move(targets), std::move(bytes)};
 }
 
@@ -393,6 +295,20 @@ int main(int argc, char** argv) try {
     const Case cases[] = {
         {"a challenge", [](int) { return Text(kChallenge); }, 1},
         {"100 MB of text", [](int) { return Text(std::string(100'000'000, 'x')); }, 1},
+        {"100 MB in pieces announced as 10 bytes",
+         [](int) {
+             ClipboardOffer offer = Text(std::string(100'000'000, 'x'));
+             offer.announcedSize = 10;
+             return offer;
+         },
+         1},
+        {"an owner that never answers",
+         [](int) {
+             ClipboardOffer offer = Text(kChallenge);
+             offer.silent = true;
+             return offer;
+         },
+         1},
         {"a challenge in 8 MiB of spaces", [&](int) { return Text(spaces + kChallenge + spaces); }, 1},
         {"invalid UTF-8 as text/plain", [&](int) { return Text(invalid, {"text/plain"}); }, 1},
         {"invalid UTF-8 as UTF8_STRING", [&](int) { return Text(invalid, {"UTF8_STRING"}); }, 1},

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <string>
 
+#include "tests/support/x_clipboard_owner.h"
 #include "x_connection.h"
 
 // A moment of a program's run: the time, and the CPU time it has spent.
@@ -38,12 +39,10 @@ public:
     StartStamps Watch(pid_t pid, clockid_t cpuClock, std::chrono::seconds limit);
 
 private:
-    void TakeClipboard();
-    // Answers a request for the clipboard; true when it handed over the text.
-    bool AnswerSelectionRequest(const xcb_selection_request_event_t& request);
+    // The owner takes the clipboard at a real time stamp, as the protocol
+    // asks.
+    void TakeClipboard(std::string text);
 
     XConnection m_x;
-    xcb_window_t m_owner = XCB_NONE;
-    std::string m_clipboardText;
-    xcb_atom_t m_clipboard, m_targets, m_utf8String, m_text, m_textPlainUtf8, m_textPlain;
+    XClipboardOwner m_owner;
 };

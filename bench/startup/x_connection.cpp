@@ -5,17 +5,6 @@
 #include <cstring>
 #include <stdexcept>
 
-xcb_selection_notify_event_t SelectionNotify(const xcb_selection_request_event_t& request) {
-    xcb_selection_notify_event_t answer{};
-    answer.response_type = XCB_SELECTION_NOTIFY;
-    answer.time = request.time;
-    answer.requestor = request.requestor;
-    answer.selection = request.selection;
-    answer.target = request.target;
-    answer.property = request.property == XCB_NONE ? request.target : request.property;
-    return answer;
-}
-
 XConnection::XConnection(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(m_connection)) {
         xcb_disconnect(m_connection);

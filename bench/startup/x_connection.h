@@ -19,11 +19,6 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 // An event the X server sends on a client's behalf has the top bit set.
 inline std::uint8_t EventType(const xcb_generic_event_t* event) { return event->response_type & 0x7f; }
 
-// The answer to a request for a selection: the data goes into the property
-// the requestor named, or for an obsolete one that named none (ICCCM) into
-// the target's. A refusal sets the property to XCB_NONE.
-xcb_selection_notify_event_t SelectionNotify(const xcb_selection_request_event_t& request);
-
 // A connection to the X server, with what both benchmarks ask of it: atoms
 // by name, the next event before a deadline, which process a window is of,
 // and pings as a window manager sends them.

@@ -96,6 +96,7 @@ void XClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
     } else if (offered && m_offer.bytes.size() <= m_offer.piece) {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target, 8,
                             static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
+        ++m_textsServed;
     } else if (offered) {
         // The size first; a piece each time the requestor has deleted the
         // last; then an empty piece. Watching the requestor tells when it
@@ -124,6 +125,8 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
                         static_cast<std::uint32_t>(length), m_offer.bytes.data() + transfer->offset);
     ++m_piecesSent;
     transfer->offset += length;
-    if (length == 0)
+    if (length == 0) {
         m_transfers.erase(transfer);
+        ++m_textsServed;
+    }
 }

@@ -45,6 +45,8 @@ public:
     bool Transferring() const { return !m_transfers.empty(); }
     int Requests() const { return m_requests; }
     int PiecesSent() const { return m_piecesSent; }
+    // Texts handed over whole, in one property or in pieces to the last.
+    int TextsServed() const { return m_textsServed; }
 
 private:
     xcb_atom_t Atom(const char* name);
@@ -67,4 +69,5 @@ private:
     bool m_taking = false;
     int m_requests = 0;
     int m_piecesSent = 0;
+    int m_textsServed = 0;
 };
