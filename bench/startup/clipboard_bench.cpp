@@ -1,10 +1,11 @@
 // What auto paste costs the calculator when the clipboard is hostile: for
 // each kind of clipboard, the calculator on a private X server with openbox
 // is activated 100 times (or as often as the command line says) by the
-// window manager, and between activations another window is; each time it
-// reads the clipboard, which this program owns, serving the text under the
-// kinds (targets) the case names, large texts in pieces (the INCR protocol)
-// as any owner serves them.
+// window manager, and between activations another window is, for long
+// enough that Qt deactivates the calculator; each time it reads the
+// clipboard, which this program owns, serving the text under the kinds
+// (targets) the case names, large texts in pieces (the INCR protocol) as
+// any owner serves them, or as a hostile or stuck one does.
 //
 // All the while the calculator is pinged (_NET_WM_PING) as a window manager
 // pings a window it suspects of hanging, one ping after the other's answer;
