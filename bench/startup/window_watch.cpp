@@ -37,6 +37,7 @@ StartStamps WindowWatch::Watch(pid_t pid, clockid_t cpuClock, std::chrono::secon
     StartStamps stamps{};
     xcb_window_t mapped = XCB_NONE;
     bool pinged = false;
+    const int servedBefore = m_owner.TextsServed();  // to the programs watched before
     for (;;) {
         xcb_flush(m_x.Get());
         const Reply<xcb_generic_event_t> event = m_x.NextEvent(deadline);
@@ -82,7 +83,7 @@ StartStamps WindowWatch::Watch(pid_t pid, clockid_t cpuClock, std::chrono::secon
         }
         // The program handles events in order: it answers the ping once it
         // has done with the text, and has left the activation.
-        if (mapped != XCB_NONE && m_owner.TextsServed() > 0 && !pinged) {
+        if (mapped != XCB_NONE && m_owner.TextsServed() > servedBefore && !pinged) {
             m_x.SendPing(mapped, XCB_CURRENT_TIME);
             pinged = true;
         }
