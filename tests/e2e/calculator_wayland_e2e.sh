@@ -132,14 +132,18 @@ EOF
 
 screen_box_is_empty() { screen_box && [ "${box##* }" -le 1 ]; }
 
-# An X display whose server has gone: Xvfb picks a free number, and ends.
+# An X display whose server has gone, as it looks to a client: a number with
+# no server's socket or lock. It lies far above the numbers X servers pick
+# for themselves (Xvfb's -displayfd and xvfb-run count up from 0 and 99), so
+# that no test starting one meanwhile takes it; a freed low number would be
+# taken at once on a busy machine, and the calculator would open there.
 stale_x_display() {
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/stale-display" 2>/dev/null &
-    local pid=$!
-    wait_until "the second Xvfb tells its display number" file_is_not_empty "$work/stale-display"
-    kill "$pid"
-    wait "$pid" 2>/dev/null || true
-    echo ":$(cat "$work/stale-display")"
+    local number=$((5000 + RANDOM % 1000))
+    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] ||
+        grep -q "@/tmp/.X11-unix/X$number\$" /proc/net/unix; do
+        number=$((number + 1))
+    done
+    echo ":$number"
 }
 
 # With a Wayland display and an X display that no longer answers, Zorvan
