@@ -40,6 +40,15 @@ void WipeAndFree(void* block) noexcept {
 
 bool IsPowerOfTwo(std::size_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
+// Blocks of 128 KiB and more are mapped each on its own, and handed back to
+// the system as they are released. Left to itself the C library raises that
+// bound to the largest mapped block released (up to 32 MiB) and serves later
+// large blocks from its heap, which keeps what they took: every activation
+// that reads megabytes from the clipboard would leave the calculator larger.
+constexpr int kLeastMappedBlock = 128 * 1024;
+
+[[gnu::constructor]] void KeepLargeBlocksMapped() { mallopt(M_MMAP_THRESHOLD, kLeastMappedBlock); }
+
 }  // namespace
 
 extern "C" {
