@@ -25,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -33,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "clipboard_figures.h"
 #include "private_display.h"
 #include "tests/support/x_clipboard_owner.h"
 #include "x_connection.h"
@@ -49,33 +49,9 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 const std::vector<std::string> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "TEXT",
                                                "STRING"};
 
-struct Case {
-    const char* name;
-    // The offer for the clipboard's change `index`, and how many times the
-    // clipboard changes before each activation.
-    std::function<ClipboardOffer(int index)> offer;
-    int changesPerActivation;
-};
+using Case = ClipboardCase<ClipboardOffer>;
 
-long ResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-    }
-    return -1;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int kNameWidth = 40;  // the longest case name's
 
 // The X side: owns the clipboard, activates windows through the window
 // manager, pings the calculator.
@@ -234,12 +210,6 @@ private:
     double m_longestPing = 0;
 };
 
-struct Measured {
-    double first = 0, median = 0, longestPing = 0;
-    long firstKilobytes = 0, lastKilobytes = 0;
-    bool runs = false;
-};
-
 Measured Measure(const Case& c, int activations, const std::string& calculator,
                  const std::vector<std::string>& environment, const std::string& display) {
     Desk desk(display);
@@ -258,8 +228,7 @@ Measured Measure(const Case& c, int activations, const std::string& calculator,
                 measured.firstKilobytes = ResidentKilobytes(pid);
         }
         measured.lastKilobytes = ResidentKilobytes(pid);
-        measured.first = times.front();
-        measured.median = Median(std::vector<double>(times.begin() + 1, times.end()));
+        TakeTimes(measured, times);
         measured.longestPing = desk.LongestPing();
         measured.runs = waitpid(pid, nullptr, WNOHANG) == 0;
     } catch (const std::exception& error) {
@@ -330,17 +299,12 @@ int main(int argc, char** argv) try {
     };
     std::printf("Auto paste under hostile clipboards: %d activations each, on a private X server with openbox\n",
                 activations);
-    const std::string rule(118, '-');
-    std::printf("%s\n%-40s %12s %12s %12s %12s %12s %6s\n%s\n", rule.c_str(), "Clipboard", "First", "Median",
-                "Longest ping", "RSS 1st", "RSS last", "Runs", rule.c_str());
+    PrintHead(kNameWidth);
     for (const Case& c : cases) {
         if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
             continue;
         const Measured m = Measure(c, activations, ZORVAN_CALCULATOR, environment, display.Name());
-        std::printf("%-40s %9.1f ms %9.1f ms %9.1f ms %9.1f MB %9.1f MB %6s\n", c.name, m.first, m.median,
-                    m.longestPing, static_cast<double>(m.firstKilobytes) / 1024,
-                    static_cast<double>(m.lastKilobytes) / 1024, m.runs ? "yes" : "NO");
-        std::fflush(stdout);
+        PrintLine(c.name, m, kNameWidth);
     }
     return 0;
 } catch (const std::exception& error) {

@@ -44,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "clipboard_figures.h"
 #include "private_display.h"
 #include "xdg-shell-client.h"
 
@@ -74,33 +75,9 @@ Offer Text(std::string bytes, std::vector<std::string> types = kTextTypes) {
     return {std::move(types), std::make_shared<const std::string>(std::move(bytes))};
 }
 
-struct Case {
-    const char* name;
-    // The offer for the clipboard's change `index`, and how many times the
-    // clipboard changes before each activation.
-    std::function<Offer(int index)> offer;
-    int changesPerActivation;
-};
+using Case = ClipboardCase<Offer>;
 
-long ResidentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            long kilobytes = 0;
-            status >> kilobytes;
-            return kilobytes;
-        }
-    }
-    return -1;
-}
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+constexpr int kNameWidth = 46;  // the longest case name's
 
 // Runs a program to its end.
 void Run(const std::string& program, const std::vector<std::string>& arguments,
@@ -443,12 +420,6 @@ private:
     xcb_window_t m_root;
 };
 
-struct Measured {
-    double first = 0, median = 0, longestPing = 0;
-    long firstKilobytes = 0, lastKilobytes = 0;
-    bool runs = false;
-};
-
 class Bench {
 public:
     Bench(Desk& desk, Screen& screen, PingLog& pings) : m_desk(desk), m_screen(screen), m_pings(pings) {}
@@ -608,8 +579,7 @@ Measured Measure(const Case& c, int activations, const std::string& display, con
                 measured.firstKilobytes = ResidentKilobytes(calculator);
         }
         measured.lastKilobytes = ResidentKilobytes(calculator);
-        measured.first = times.front();
-        measured.median = Median(std::vector<double>(times.begin() + 1, times.end()));
+        TakeTimes(measured, times);
         measured.longestPing = bench.LongestPing();
         measured.runs = waitpid(calculator, nullptr, WNOHANG) == 0;
     } catch (const std::exception& error) {
@@ -660,17 +630,12 @@ int main(int argc, char** argv) try {
          3},
     };
     std::printf("Auto paste under hostile clipboards: %d activations each, natively on weston\n", activations);
-    const std::string rule(124, '-');
-    std::printf("%s\n%-46s %12s %12s %12s %12s %12s %6s\n%s\n", rule.c_str(), "Clipboard", "First", "Median",
-                "Longest ping", "RSS 1st", "RSS last", "Runs", rule.c_str());
+    PrintHead(kNameWidth);
     for (const Case& c : cases) {
         if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
             continue;
         const Measured m = Measure(c, activations, display.Name(), display.Home());
-        std::printf("%-46s %9.1f ms %9.1f ms %9.1f ms %9.1f MB %9.1f MB %6s\n", c.name, m.first, m.median,
-                    m.longestPing, static_cast<double>(m.firstKilobytes) / 1024,
-                    static_cast<double>(m.lastKilobytes) / 1024, m.runs ? "yes" : "NO");
-        std::fflush(stdout);
+        PrintLine(c.name, m, kNameWidth);
     }
     return 0;
 } catch (const std::exception& error) {

@@ -1,0 +1,40 @@
+#include "clipboard_figures.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+long ResidentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string field;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            long kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes;
+        }
+    }
+    return -1;
+}
+
+void TakeTimes(Measured& measured, const std::vector<double>& milliseconds) {
+    if (milliseconds.empty())
+        return;
+    measured.first = milliseconds.front();
+    std::vector<double> others(milliseconds.begin() + 1, milliseconds.end());
+    std::sort(others.begin(), others.end());
+    measured.median = others.empty() ? 0 : others[others.size() / 2];
+}
+
+void PrintHead(int nameWidth) {
+    const std::string rule(static_cast<std::size_t>(nameWidth) + 78, '-');
+    std::printf("%s\n%-*s %12s %12s %12s %12s %12s %6s\n%s\n", rule.c_str(), nameWidth, "Clipboard", "First", "Median",
+                "Longest ping", "RSS 1st", "RSS last", "Runs", rule.c_str());
+}
+
+void PrintLine(const std::string& name, const Measured& m, int nameWidth) {
+    std::printf("%-*s %9.1f ms %9.1f ms %9.1f ms %9.1f MB %9.1f MB %6s\n", nameWidth, name.c_str(), m.first, m.median,
+                m.longestPing, static_cast<double>(m.firstKilobytes) / 1024,
+                static_cast<double>(m.lastKilobytes) / 1024, m.runs ? "yes" : "NO");
+    std::fflush(stdout);
+}
