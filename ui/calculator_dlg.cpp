@@ -22,9 +22,9 @@ namespace {
 
 // A clipboard text longer than this is far longer than any challenge (a host
 // prints a seed of at most 16 characters; a seed of tens of thousands still
-// pastes). Refused by its length, it costs an activation no more than Qt's
-// own work on it: megabytes of blanks around a challenge would otherwise be
-// parsed and pasted on every activation.
+// pastes). It is refused by its length before it is converted, and on X
+// before it has come whole: megabytes of blanks around a challenge would
+// otherwise be converted, parsed and pasted on every activation.
 constexpr int LongestPastedText = 65536;
 
 }  // namespace
