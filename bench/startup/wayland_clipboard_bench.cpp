@@ -46,6 +46,7 @@
 
 #include "clipboard_figures.h"
 #include "private_display.h"
+#include "x_connection.h"
 #include "xdg-shell-client.h"
 
 namespace {
@@ -57,12 +58,6 @@ constexpr int kOurSide = 100;
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 struct Offer {
     std::vector<std::string> types;
@@ -358,15 +353,7 @@ struct Box {
 // into it.
 class Screen {
 public:
-    explicit Screen(const std::string& display)
-        : m_display(display), m_connection(xcb_connect(display.c_str(), nullptr)) {
-        if (xcb_connection_has_error(m_connection))
-            throw std::runtime_error("cannot connect to the X server " + display);
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~Screen() { xcb_disconnect(m_connection); }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
+    explicit Screen(const std::string& display) : m_display(display), m_x(display) {}
 
     // Where the pixels of `colour` lie, or (for none) those of neither our
     // colour nor the background's: the calculator's window. The pointer is
@@ -374,8 +361,8 @@ public:
     Box Find(std::optional<std::uint32_t> colour) {
         Park();
         const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
-            m_connection,
-            xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, kScreenWidth, kScreenHeight, ~0u),
+            m_x.Get(),
+            xcb_get_image(m_x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.Root(), 0, 0, kScreenWidth, kScreenHeight, ~0u),
             nullptr));
         Box box;
         if (!image)
@@ -416,8 +403,7 @@ private:
     }
 
     std::string m_display;
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root;
+    XConnection m_x;
 };
 
 class Bench {
