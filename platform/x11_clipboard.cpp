@@ -142,8 +142,8 @@ bool ClipboardRequest::Convert(xcb_atom_t target) {
     return false;
 }
 
-// Deleting the property once it came whole tells an owner sending pieces
-// that the next may come.
+// With `andDelete` the property is deleted once it came whole, which tells
+// an owner sending pieces that the next may come.
 PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete) {
     return PropertyReply(xcb_get_property_reply(
         m_connection,
@@ -152,10 +152,13 @@ PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete
 }
 
 const TextTarget* ClipboardRequest::OfferedTextTarget() {
-    if (!Convert(Atom("TARGETS")))
+    const xcb_atom_t targets = Atom("TARGETS");
+    if (!Convert(targets))
         return nullptr;
+    // A list of atoms, typed ATOM as the protocol has it, or TARGETS as some
+    // owners type it.
     const PropertyReply list = ReadProperty(kLongestTargetList, false);
-    if (!list || list->type != XCB_ATOM_ATOM || list->format != 32)
+    if (!list || (list->type != XCB_ATOM_ATOM && list->type != targets) || list->format != 32)
         return nullptr;
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
     const auto* offeredEnd = offered + xcb_get_property_value_length(list.get()) / 4;
