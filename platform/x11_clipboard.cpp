@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
@@ -49,6 +50,16 @@ constexpr std::array<TextTarget, 4> kTextTargets{{
     {"text/plain", Encoding::Utf8},
 }};
 
+// The atoms a request names besides the text targets, in the order kept.
+enum ProtocolAtom : std::size_t { kClipboard, kProperty, kIncr, kTargets, kProtocolAtoms };
+constexpr std::array<const char*, kProtocolAtoms> kProtocolAtomNames{"CLIPBOARD", "ZORVAN_CLIPBOARD", "INCR",
+                                                                     "TARGETS"};
+constexpr std::size_t kAtoms = kProtocolAtoms + kTextTargets.size();
+
+const char* AtomName(std::size_t atom) {
+    return atom < kProtocolAtoms ? kProtocolAtomNames[atom] : kTextTargets[atom - kProtocolAtoms].name;
+}
+
 // The most targets read from an owner's list: far more than any offers.
 constexpr std::uint32_t kLongestTargetList = 1024;
 
@@ -72,14 +83,14 @@ public:
     ClipboardRequest& operator=(const ClipboardRequest&) = delete;
 
     bool Open();
-    // The first text target the owner offers, or none.
-    const TextTarget* OfferedTextTarget();
-    // The owner's bytes under `target`, or false when the owner refuses them,
-    // they pass `longestBytes`, or the owner is too slow.
-    bool Receive(const char* target, std::size_t longestBytes, zorvan::SecretBuffer& bytes);
+    // The index in kTextTargets of the first text target the owner offers,
+    // or none.
+    std::optional<std::size_t> OfferedTextTarget();
+    // The owner's bytes under text target `target`, or false when the owner
+    // refuses them, they pass `longestBytes`, or the owner is too slow.
+    bool Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes);
 
 private:
-    xcb_atom_t Atom(const char* name);
     // The next event on the connection, or none at the deadline.
     Reply<xcb_generic_event_t> NextEvent();
     // Asks the owner to put the selection under `target` on our window;
@@ -91,23 +102,24 @@ private:
     xcb_connection_t* m_connection;
     Clock::time_point m_deadline;
     xcb_window_t m_window = XCB_NONE;
-    xcb_atom_t m_clipboard = XCB_NONE, m_property = XCB_NONE, m_incr = XCB_NONE;
+    std::array<xcb_atom_t, kAtoms> m_atoms{};  // by ProtocolAtom, then the text targets'
 };
-
-xcb_atom_t ClipboardRequest::Atom(const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_NONE;
-}
 
 bool ClipboardRequest::Open() {
     if (xcb_connection_has_error(m_connection) != 0)
         return false;
-    m_clipboard = Atom("CLIPBOARD");
-    m_property = Atom("ZORVAN_CLIPBOARD");
-    m_incr = Atom("INCR");
-    if (m_clipboard == XCB_NONE || m_property == XCB_NONE || m_incr == XCB_NONE)
-        return false;
+    // Every atom asked for at once, so that the server answers them together.
+    std::array<xcb_intern_atom_cookie_t, kAtoms> cookies{};
+    for (std::size_t atom = 0; atom < kAtoms; ++atom) {
+        const char* name = AtomName(atom);
+        cookies[atom] = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    }
+    for (std::size_t atom = 0; atom < kAtoms; ++atom) {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[atom], nullptr));
+        if (!reply)
+            return false;
+        m_atoms[atom] = reply->atom;
+    }
     // Property changes on the window carry a text that comes in pieces.
     m_window = xcb_generate_id(m_connection);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -130,14 +142,14 @@ Reply<xcb_generic_event_t> ClipboardRequest::NextEvent() {
 }
 
 bool ClipboardRequest::Convert(xcb_atom_t target) {
-    xcb_convert_selection(m_connection, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_atoms[kClipboard], target, m_atoms[kProperty], XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     while (const Reply<xcb_generic_event_t> event = NextEvent()) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
             continue;
         const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
         if (notify->requestor == m_window && notify->target == target)
-            return notify->property == m_property;
+            return notify->property == m_atoms[kProperty];
     }
     return false;
 }
@@ -145,37 +157,38 @@ bool ClipboardRequest::Convert(xcb_atom_t target) {
 // With `andDelete` the property is deleted once it came whole, which tells
 // an owner sending pieces that the next may come.
 PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete) {
-    return PropertyReply(xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, andDelete ? 1 : 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
-        nullptr));
+    return PropertyReply(
+        xcb_get_property_reply(m_connection,
+                               xcb_get_property(m_connection, andDelete ? 1 : 0, m_window, m_atoms[kProperty],
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, units),
+                               nullptr));
 }
 
-const TextTarget* ClipboardRequest::OfferedTextTarget() {
-    const xcb_atom_t targets = Atom("TARGETS");
+std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
+    const xcb_atom_t targets = m_atoms[kTargets];
     if (!Convert(targets))
-        return nullptr;
+        return std::nullopt;
     // A list of atoms, typed ATOM as the protocol has it, or TARGETS as some
     // owners type it.
     const PropertyReply list = ReadProperty(kLongestTargetList, false);
     if (!list || (list->type != XCB_ATOM_ATOM && list->type != targets) || list->format != 32)
-        return nullptr;
+        return std::nullopt;
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
     const auto* offeredEnd = offered + xcb_get_property_value_length(list.get()) / 4;
-    for (const TextTarget& target : kTextTargets) {
-        if (std::find(offered, offeredEnd, Atom(target.name)) != offeredEnd)
-            return &target;
+    for (std::size_t target = 0; target < kTextTargets.size(); ++target) {
+        if (std::find(offered, offeredEnd, m_atoms[kProtocolAtoms + target]) != offeredEnd)
+            return target;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-bool ClipboardRequest::Receive(const char* target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
-    if (!Convert(Atom(target)))
+bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
+    if (!Convert(m_atoms[kProtocolAtoms + target]))
         return false;
     const PropertyReply whole = ReadProperty(UnitsToAskFor(longestBytes), false);
     if (!whole)
         return false;
-    if (whole->type == m_incr) {
+    if (whole->type == m_atoms[kIncr]) {
         // The owner announces a text in pieces with a lower bound of its
         // size, and sends the first once the announcement is deleted: a text
         // announced too long is refused before any piece comes.
@@ -184,7 +197,7 @@ bool ClipboardRequest::Receive(const char* target, std::size_t longestBytes, zor
             *static_cast<const std::uint32_t*>(xcb_get_property_value(whole.get())) <= longestBytes;
         if (!announcedFits)
             return false;
-        xcb_delete_property(m_connection, m_window, m_property);
+        xcb_delete_property(m_connection, m_window, m_atoms[kProperty]);
         xcb_flush(m_connection);
         return ReceiveInPieces(longestBytes, bytes);
     }
@@ -199,7 +212,7 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
         if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
             continue;
         const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (change->window != m_window || change->atom != m_property || change->state != XCB_PROPERTY_NEW_VALUE)
+        if (change->window != m_window || change->atom != m_atoms[kProperty] || change->state != XCB_PROPERTY_NEW_VALUE)
             continue;
         const PropertyReply piece = ReadProperty(UnitsToAskFor(longestBytes - bytes.Size()), true);
         if (!piece || piece->format != 8 || piece->bytes_after != 0)
@@ -218,13 +231,13 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
 
 std::optional<QString> ReadX11ClipboardText(qsizetype longest, std::chrono::milliseconds patience) {
     ClipboardRequest request(Clock::now() + patience);
-    const TextTarget* target = request.Open() ? request.OfferedTextTarget() : nullptr;
+    const std::optional<std::size_t> target = request.Open() ? request.OfferedTextTarget() : std::nullopt;
     zorvan::SecretBuffer bytes;
-    if (target == nullptr || !request.Receive(target->name, LongestBytes(longest), bytes))
+    if (!target || !request.Receive(*target, LongestBytes(longest), bytes))
         return std::nullopt;
     const auto size = static_cast<qsizetype>(bytes.Size());
-    QString text = target->encoding == Encoding::Utf8 ? QString::fromUtf8(bytes.Text(), size)
-                                                      : QString::fromLatin1(bytes.Text(), size);
+    QString text = kTextTargets[*target].encoding == Encoding::Utf8 ? QString::fromUtf8(bytes.Text(), size)
+                                                                    : QString::fromLatin1(bytes.Text(), size);
     if (text.size() > longest)
         return std::nullopt;
     return text;
