@@ -2,12 +2,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QMimeData>
 
 #include <chrono>
 
-#include "platform/wayland_clipboard.h"
-#include "platform/window_system.h"
+#include "platform/qt_clipboard.h"
 #include "platform/x11_clipboard.h"
 
 namespace {
@@ -23,20 +21,13 @@ constexpr std::chrono::milliseconds kOwnerPatience{500};
 // a hundred megabytes would come whole, and be converted whole on every
 // activation, before its length could refuse it; and Qt's X connection
 // would carry a pasted pass phrase, where nothing wipes it. The text the
-// calculator put there itself, and every other platform's, is Qt's. On
-// Wayland its bytes come first, and too many are refused unconverted;
-// elsewhere the text is asked for at once, since asking first whether there
-// is any would list the formats on offer once more, and with them every
-// image format Qt reads.
+// calculator put there itself is Qt's, and so is every text on Wayland,
+// where Qt still reads the owner's pipe whole: a data device of this
+// program's own could not read instead, since weston and wlroots hand the
+// data only to the offer they made last, which for this program is always
+// Qt's.
 std::optional<QString> ClipboardTextUpTo(qsizetype longest) {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard())
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !QGuiApplication::clipboard()->ownsClipboard())
         return ReadX11ClipboardText(longest, kOwnerPatience);
-    if (RunsOnWayland())
-        return ReadWaylandClipboardText(longest);
-    const QMimeData* data = clipboard->mimeData();
-    QString text = data ? data->text() : QString();
-    if (text.isNull() || text.size() > longest)
-        return std::nullopt;
-    return text;
+    return ReadQtClipboardText(longest);
 }

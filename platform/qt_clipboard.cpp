@@ -1,4 +1,4 @@
-#include "platform/wayland_clipboard.h"
+#include "platform/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,11 +14,11 @@ constexpr std::array<const char*, 2> kTextTypes{"text/plain;charset=utf-8", "tex
 
 }  // namespace
 
-std::optional<QString> ReadWaylandClipboardText(qsizetype longest) {
+std::optional<QString> ReadQtClipboardText(qsizetype longest) {
     const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
     if (offered == nullptr)
         return std::nullopt;
-    // The offer's types, as the compositor listed them: nothing is read yet.
+    // The types on offer: nothing is read yet.
     const QStringList types = offered->formats();
     for (const char* type : kTextTypes) {
         if (!types.contains(QLatin1String(type)))

@@ -1,5 +1,5 @@
-// The Wayland clipboard's text, read through Qt's clipboard object (here on
-// the offscreen platform, where it holds what the test puts there): each
+// The clipboard's text, read through Qt's clipboard object (here on the
+// offscreen platform, where it holds what the test puts there): each
 // text is what QMimeData::text() makes of the same bytes, and a text longer
 // than asked for is refused, by its bytes or by its characters.
 
@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 
-#include "platform/wayland_clipboard.h"
+#include "platform/qt_clipboard.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void Offer(const QStringList& types, const QByteArray& bytes) {
 
 }  // namespace
 
-class WaylandClipboardTest : public QObject {
+class QtClipboardTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,7 +45,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, longest);
         Offer(types, bytes);
-        const std::optional<QString> text = ReadWaylandClipboardText(longest);
+        const std::optional<QString> text = ReadQtClipboardText(longest);
         QVERIFY(text.has_value());
         QCOMPARE(*text, QGuiApplication::clipboard()->mimeData()->text());
     }
@@ -60,14 +60,14 @@ private slots:
     void RefusesWhatIsTooLong() {
         QFETCH(QByteArray, bytes);
         Offer({"text/plain;charset=utf-8", "text/plain"}, bytes);
-        QVERIFY(!ReadWaylandClipboardText(4).has_value());
+        QVERIFY(!ReadQtClipboardText(4).has_value());
     }
 
     void HoldsNoTextWithoutATextType() {
         Offer({"image/png", "UTF8_STRING"}, "otp-md5 499 ke1234");
-        QVERIFY(!ReadWaylandClipboardText(65536).has_value());
+        QVERIFY(!ReadQtClipboardText(65536).has_value());
     }
 };
 
-QTEST_MAIN(WaylandClipboardTest)
-#include "wayland_clipboard_test.moc"
+QTEST_MAIN(QtClipboardTest)
+#include "qt_clipboard_test.moc"
