@@ -28,6 +28,6 @@ constexpr std::chrono::milliseconds kOwnerPatience{500};
 // Qt's.
 std::optional<QString> ClipboardTextUpTo(qsizetype longest) {
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !QGuiApplication::clipboard()->ownsClipboard())
-        return ReadX11ClipboardText(longest, kOwnerPatience);
+        return ReadX11ClipboardText(QClipboard::Clipboard, longest, kOwnerPatience);
     return ReadQtClipboardText(longest);
 }

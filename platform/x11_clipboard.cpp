@@ -76,8 +76,10 @@ std::uint32_t UnitsToAskFor(std::size_t bytes) { return static_cast<std::uint32_
 // window and whatever the owner put there go with the connection.
 class ClipboardRequest {
 public:
-    explicit ClipboardRequest(Clock::time_point deadline)
-        : m_connection(xcb_connect(nullptr, nullptr)), m_deadline(deadline) {}
+    ClipboardRequest(QClipboard::Mode selection, Clock::time_point deadline)
+        : m_connection(xcb_connect(nullptr, nullptr)),
+          m_primary(selection == QClipboard::Selection),
+          m_deadline(deadline) {}
     ~ClipboardRequest() { xcb_disconnect(m_connection); }
     ClipboardRequest(const ClipboardRequest&) = delete;
     ClipboardRequest& operator=(const ClipboardRequest&) = delete;
@@ -100,6 +102,8 @@ private:
     bool ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes);
 
     xcb_connection_t* m_connection;
+    bool m_primary;
+    xcb_atom_t m_selection = XCB_NONE;
     Clock::time_point m_deadline;
     xcb_window_t m_window = XCB_NONE;
     std::array<xcb_atom_t, kAtoms> m_atoms{};  // by ProtocolAtom, then the text targets'
@@ -120,6 +124,7 @@ bool ClipboardRequest::Open() {
             return false;
         m_atoms[atom] = reply->atom;
     }
+    m_selection = m_primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : m_atoms[kClipboard];
     // Property changes on the window carry a text that comes in pieces.
     m_window = xcb_generate_id(m_connection);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -142,7 +147,7 @@ Reply<xcb_generic_event_t> ClipboardRequest::NextEvent() {
 }
 
 bool ClipboardRequest::Convert(xcb_atom_t target) {
-    xcb_convert_selection(m_connection, m_window, m_atoms[kClipboard], target, m_atoms[kProperty], XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_selection, target, m_atoms[kProperty], XCB_CURRENT_TIME);
     xcb_flush(m_connection);
     while (const Reply<xcb_generic_event_t> event = NextEvent()) {
         if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
@@ -229,8 +234,9 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
 
 }  // namespace
 
-std::optional<QString> ReadX11ClipboardText(qsizetype longest, std::chrono::milliseconds patience) {
-    ClipboardRequest request(Clock::now() + patience);
+std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetype longest,
+                                            std::chrono::milliseconds patience) {
+    ClipboardRequest request(selection, Clock::now() + patience);
     const std::optional<std::size_t> target = request.Open() ? request.OfferedTextTarget() : std::nullopt;
     zorvan::SecretBuffer bytes;
     if (!target || !request.Receive(*target, LongestBytes(longest), bytes))

@@ -71,7 +71,9 @@ private:
     std::thread m_thread;
 };
 
-std::optional<QString> Read() { return ReadX11ClipboardText(kLongest, 500ms); }
+std::optional<QString> Read(QClipboard::Mode selection = QClipboard::Clipboard) {
+    return ReadX11ClipboardText(selection, kLongest, 500ms);
+}
 
 TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
     const struct {
@@ -93,6 +95,14 @@ TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
         OwnerThread owner({c.targets, c.bytes});
         EXPECT_EQ(Read(), c.text);
     }
+}
+
+TEST(X11Clipboard, ReadsTheSelectionAskedFor) {
+    ClipboardOffer offer{{"UTF8_STRING"}, "selected"};
+    offer.selection = "PRIMARY";
+    OwnerThread owner(offer);
+    EXPECT_EQ(Read(QClipboard::Selection), QStringLiteral("selected"));
+    EXPECT_EQ(Read(QClipboard::Clipboard), std::nullopt);
 }
 
 TEST(X11Clipboard, TakesATextInPieces) {

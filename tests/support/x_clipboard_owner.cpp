@@ -13,7 +13,6 @@ std::uint8_t EventType(const xcb_generic_event_t& event) { return event.response
 
 XClipboardOwner::XClipboardOwner(xcb_connection_t* connection)
     : m_connection(connection), m_window(xcb_generate_id(connection)) {
-    m_clipboard = Atom("CLIPBOARD");
     m_targets = Atom("TARGETS");
     m_incr = Atom("INCR");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -35,6 +34,7 @@ xcb_atom_t XClipboardOwner::Atom(const char* name) {
 
 void XClipboardOwner::Serve(ClipboardOffer offer) {
     m_offer = std::move(offer);
+    m_selection = Atom(m_offer.selection.c_str());
     m_offerTargets.clear();
     for (const std::string& target : m_offer.targets)
         m_offerTargets.push_back(Atom(target.c_str()));
@@ -49,7 +49,7 @@ bool XClipboardOwner::Handle(const xcb_generic_event_t& event) {
     case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
         if (change.window == m_window && m_taking) {
-            xcb_set_selection_owner(m_connection, m_window, m_clipboard, change.time);
+            xcb_set_selection_owner(m_connection, m_window, m_selection, change.time);
             m_transfers.clear();
             m_taking = false;
         } else if (change.state == XCB_PROPERTY_DELETE) {
@@ -86,7 +86,7 @@ void XClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
     answer.property = request.property == XCB_NONE ? request.target : request.property;
     const bool offered =
         std::find(m_offerTargets.begin(), m_offerTargets.end(), request.target) != m_offerTargets.end();
-    if (request.selection != m_clipboard) {
+    if (request.selection != m_selection) {
         answer.property = XCB_NONE;
     } else if (request.target == m_targets) {
         std::vector<xcb_atom_t> targets = m_offerTargets;

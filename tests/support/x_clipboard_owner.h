@@ -12,6 +12,8 @@
 struct ClipboardOffer {
     std::vector<std::string> targets;
     std::string bytes;
+    // The selection served: the clipboard, or PRIMARY for what is selected.
+    std::string selection = "CLIPBOARD";
     // A text longer than this goes in pieces of this size (the INCR
     // protocol), as owners send what one property change cannot carry.
     std::size_t piece = 256 * 1024;
@@ -33,8 +35,8 @@ public:
     XClipboardOwner& operator=(const XClipboardOwner&) = delete;
 
     // Serves `offer` from the next change of the owner window's property on
-    // (Handle takes the clipboard then, at a real time stamp). Taking() is
-    // true until then.
+    // (Handle takes the offer's selection then, at a real time stamp).
+    // Taking() is true until then.
     void Serve(ClipboardOffer offer);
     bool Taking() const { return m_taking; }
 
@@ -62,7 +64,7 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
-    xcb_atom_t m_clipboard, m_targets, m_incr;
+    xcb_atom_t m_selection = XCB_NONE, m_targets, m_incr;
     ClipboardOffer m_offer;
     std::vector<xcb_atom_t> m_offerTargets;
     std::vector<Transfer> m_transfers;
