@@ -9,6 +9,8 @@
 # make package    build the programs, make the Debian packages
 #                 build-release/zorvan-cli_<version>_<arch>.deb (the terminal program)
 #                 and build-release/zorvan_<version>_<arch>.deb (the calculator)
+# make windows    cross-build zorvan-cli.exe and its tests for 64-bit Windows into
+#                 build-windows/ (make test runs the tests there under wine)
 #
 # Each target installs the Debian packages it needs (scripts/install-deps).
 
@@ -16,6 +18,7 @@ BUILD_DIR     ?= build
 SANITIZE_DIR  ?= build-sanitize
 FUZZ_DIR      ?= build-fuzz
 RELEASE_DIR   ?= build-release
+WINDOWS_DIR   ?= build-windows
 MANIFEST_DIR  ?= install-manifests
 FUZZ_SECONDS  ?= 60
 JOBS          ?= $(shell nproc)
@@ -33,10 +36,10 @@ buildflags = DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CPPFLAGS_MAINT_STRIP=-D_
 HARDENING  = -DCMAKE_CXX_FLAGS="$(shell $(buildflags) CPPFLAGS) $(shell $(buildflags) CXXFLAGS)" \
              -DCMAKE_EXE_LINKER_FLAGS="$(shell $(buildflags) LDFLAGS)"
 
-DEPS_SETS := run package bench fuzz test
+DEPS_SETS := run package bench fuzz windows test
 
 .PHONY: $(addprefix deps-,$(DEPS_SETS)) format-check build build-sanitize build-fuzz release \
-        test run bench fuzz install uninstall package clean
+        windows test run bench fuzz install uninstall package clean
 # The steps run one after another (the builds inside them run in parallel),
 # so that no two install the same packages at once.
 .NOTPARALLEL:
@@ -63,6 +66,13 @@ build-fuzz: deps-fuzz
 		-DZORVAN_FUZZ=ON -DZORVAN_BENCH=OFF -DBUILD_TESTING=OFF -DZORVAN_WERROR=ON
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
+# For 64-bit Windows with MinGW-w64, its tests too; the flags are the
+# toolchain's and the build's own (cmake/windows_build.cmake), not Debian's.
+windows: deps-windows
+	cmake -S . -B $(WINDOWS_DIR) $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON -DBUILD_TESTING=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
 # The two programs alone, for running, installing and packaging.
 release: deps-run
 	cmake -S . -B $(RELEASE_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DZORVAN_BENCH=OFF \
@@ -80,10 +90,13 @@ format-check: deps-test
 		{ echo 'format-check: the includes above climb a folder; name the header by its layer (layer/file.h)' >&2; false; }
 
 # The short fuzz runs keep the targets alive; `make fuzz` runs them longer.
-test: deps-test format-check build build-sanitize build-fuzz
+# The Windows tests run under wine, in one session that ends with them.
+test: deps-test format-check build build-sanitize build-fuzz windows
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) 10
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS); \
+		status=$$?; scripts/wine-run --end $(WINDOWS_DIR)/wine; exit $$status
 
 fuzz: build-fuzz
 	fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
@@ -111,4 +124,5 @@ package: deps-package release
 		cpack
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR)
+	scripts/wine-run --end $(WINDOWS_DIR)/wine
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR)

@@ -1,0 +1,43 @@
+# The Windows build, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
+# zorvan-cli and the layers under it, and their tests, which ctest runs under
+# wine. No calculator yet (Debian has no Qt for Windows) and no Debian
+# package. The layers and test suites that join it are listed here alone.
+
+# Windows 10's API, in its wide (UTF-16) forms, without the parts of
+# windows.h nobody here uses, and without its min and max macros.
+add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# The stack protector and fortified copies, as the Linux programs have them
+# (MinGW-w64 brings both; the link brings its library, libssp).
+add_compile_options(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
+add_link_options(-fstack-protector-strong)
+
+# One self-contained program: the C++ and GCC runtime libraries linked in,
+# not as DLLs that would have to ship beside it (and that would keep a
+# test's replacement operator new from covering the allocations made in the
+# C++ library). ASLR with 64-bit addresses and DEP; no link time in the PE
+# header, so that two builds give the same bytes.
+add_link_options(-static LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-entropy-va
+                 LINKER:--no-insert-timestamp)
+
+add_subdirectory(base)
+add_subdirectory(engine)
+
+if(BUILD_TESTING)
+    # Debian's GoogleTest source, cross-built with the tests; the suites'
+    # find_package(GTest) takes these targets.
+    set(INSTALL_GTEST OFF)
+    set(BUILD_GMOCK OFF)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    # GoogleTest keeps its own flags; the project's warnings are for its own code.
+    set_target_properties(gtest gtest_main PROPERTIES COMPILE_OPTIONS "")
+    file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake "")
+
+    # Every test program runs under wine, in a prefix and with a wineserver
+    # that all the runs of this build share (scripts/wine-run).
+    set(ZORVAN_WINE_SESSION ${CMAKE_BINARY_DIR}/wine)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${ZORVAN_WINE_SESSION})
+
+    enable_testing()
+    add_subdirectory(tests)
+endif()
