@@ -33,11 +33,18 @@ if(BUILD_TESTING)
     set_target_properties(gtest gtest_main PROPERTIES COMPILE_OPTIONS "")
     file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake "")
 
-    # Every test program runs under wine, in a prefix and with a wineserver
-    # that all the runs of this build share (scripts/wine-run).
-    set(ZORVAN_WINE_SESSION ${CMAKE_BINARY_DIR}/wine)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${ZORVAN_WINE_SESSION})
-
     enable_testing()
-    add_subdirectory(tests)
+    # Every test program runs under wine, in a prefix and with a wineserver
+    # that all the runs of this build share (scripts/wine-run). Where there
+    # is no wine (Debian testing is without it at times), one test says so
+    # and skips.
+    find_program(ZORVAN_WINE wine)
+    if(ZORVAN_WINE)
+        set(ZORVAN_WINE_SESSION ${CMAKE_BINARY_DIR}/wine)
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${ZORVAN_WINE_SESSION})
+        add_subdirectory(tests)
+    else()
+        add_test(NAME windows_tests COMMAND sh -c "echo 'SKIPPED: needs wine (Debian: wine, wine64)'; exit 77")
+        set_tests_properties(windows_tests PROPERTIES SKIP_RETURN_CODE 77)
+    endif()
 endif()
