@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "platform/x11_connection.h"
 
 namespace {
 
@@ -77,10 +79,8 @@ std::uint32_t UnitsToAskFor(std::size_t bytes) { return static_cast<std::uint32_
 class ClipboardRequest {
 public:
     ClipboardRequest(QClipboard::Mode selection, Clock::time_point deadline)
-        : m_connection(xcb_connect(nullptr, nullptr)),
-          m_primary(selection == QClipboard::Selection),
-          m_deadline(deadline) {}
-    ~ClipboardRequest() { xcb_disconnect(m_connection); }
+        : m_connection(ConnectToX11By(deadline)), m_primary(selection == QClipboard::Selection), m_deadline(deadline) {}
+    ~ClipboardRequest() { xcb_disconnect(m_connection); }  // nothing for none
     ClipboardRequest(const ClipboardRequest&) = delete;
     ClipboardRequest& operator=(const ClipboardRequest&) = delete;
 
@@ -93,8 +93,23 @@ public:
     bool Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes);
 
 private:
-    // The next event on the connection, or none at the deadline.
-    Reply<xcb_generic_event_t> NextEvent();
+    // Every wait below ends at the deadline, however many events come: each
+    // is taken off the connection as it comes, looked at once and freed, so
+    // an owner flooding the window with property changes fills no queue.
+    //
+    // Waits until the connection has more to read; false at the deadline.
+    bool AwaitInput();
+    // Handles events until `ready` holds; false at the deadline first.
+    bool HandleEventsUntil(const bool& ready);
+    // The reply to request `sequence`, or null on an error or at the
+    // deadline. A server that another client has grabbed answers nothing
+    // until the grab ends: the wait is a poll on the connection, never
+    // libxcb's own, which has no limit.
+    void* AwaitReply(unsigned int sequence);
+    void HandleQueuedEvents();
+    // Notes the two events a request waits for: the owner's answer, and a
+    // new value of the property, however often it changed meanwhile.
+    void Note(const xcb_generic_event_t& event);
     // Asks the owner to put the selection under `target` on our window;
     // false when it refuses or does not answer in time.
     bool Convert(xcb_atom_t target);
@@ -107,10 +122,14 @@ private:
     Clock::time_point m_deadline;
     xcb_window_t m_window = XCB_NONE;
     std::array<xcb_atom_t, kAtoms> m_atoms{};  // by ProtocolAtom, then the text targets'
+    xcb_atom_t m_awaitedTarget = XCB_NONE;
+    bool m_answered = false;
+    xcb_atom_t m_answer = XCB_NONE;  // the property the owner's answer names
+    bool m_newValue = false;
 };
 
 bool ClipboardRequest::Open() {
-    if (xcb_connection_has_error(m_connection) != 0)
+    if (m_connection == nullptr || xcb_connection_has_error(m_connection) != 0)
         return false;
     // Every atom asked for at once, so that the server answers them together.
     std::array<xcb_intern_atom_cookie_t, kAtoms> cookies{};
@@ -118,8 +137,10 @@ bool ClipboardRequest::Open() {
         const char* name = AtomName(atom);
         cookies[atom] = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     }
+    xcb_flush(m_connection);
     for (std::size_t atom = 0; atom < kAtoms; ++atom) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[atom], nullptr));
+        const Reply<xcb_intern_atom_reply_t> reply(
+            static_cast<xcb_intern_atom_reply_t*>(AwaitReply(cookies[atom].sequence)));
         if (!reply)
             return false;
         m_atoms[atom] = reply->atom;
@@ -134,39 +155,83 @@ bool ClipboardRequest::Open() {
     return true;
 }
 
-Reply<xcb_generic_event_t> ClipboardRequest::NextEvent() {
+bool ClipboardRequest::AwaitInput() {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
+    if (left.count() <= 0 || xcb_connection_has_error(m_connection) != 0)
+        return false;
+    pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()));
+    return true;
+}
+
+bool ClipboardRequest::HandleEventsUntil(const bool& ready) {
+    while (!ready) {
+        if (Clock::now() >= m_deadline)
+            return false;
+        if (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+            Note(*event);
+        else if (!AwaitInput())
+            return false;
+    }
+    return true;
+}
+
+void* ClipboardRequest::AwaitReply(unsigned int sequence) {
     for (;;) {
-        if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
-            return Reply<xcb_generic_event_t>(event);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
-        if (left.count() <= 0 || xcb_connection_has_error(m_connection) != 0)
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (xcb_poll_for_reply(m_connection, sequence, &reply, &error) != 0) {
+            std::free(error);
+            return reply;
+        }
+        // What one read brought along with the reply, or instead of it.
+        HandleQueuedEvents();
+        if (!AwaitInput())
             return nullptr;
-        pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(left.count()));
+    }
+}
+
+void ClipboardRequest::HandleQueuedEvents() {
+    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+        Note(*event);
+}
+
+void ClipboardRequest::Note(const xcb_generic_event_t& event) {
+    switch (event.response_type & 0x7f) {
+    case XCB_SELECTION_NOTIFY: {
+        const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+        if (notify.requestor == m_window && notify.target == m_awaitedTarget && !m_answered) {
+            m_answered = true;
+            m_answer = notify.property;
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (change.window == m_window && change.atom == m_atoms[kProperty] && change.state == XCB_PROPERTY_NEW_VALUE)
+            m_newValue = true;
+        break;
+    }
+    default:
+        break;
     }
 }
 
 bool ClipboardRequest::Convert(xcb_atom_t target) {
+    m_awaitedTarget = target;
+    m_answered = false;
     xcb_convert_selection(m_connection, m_window, m_selection, target, m_atoms[kProperty], XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    while (const Reply<xcb_generic_event_t> event = NextEvent()) {
-        if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
-            continue;
-        const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-        if (notify->requestor == m_window && notify->target == target)
-            return notify->property == m_atoms[kProperty];
-    }
-    return false;
+    return HandleEventsUntil(m_answered) && m_answer == m_atoms[kProperty];
 }
 
 // With `andDelete` the property is deleted once it came whole, which tells
 // an owner sending pieces that the next may come.
 PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete) {
-    return PropertyReply(
-        xcb_get_property_reply(m_connection,
-                               xcb_get_property(m_connection, andDelete ? 1 : 0, m_window, m_atoms[kProperty],
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, units),
-                               nullptr));
+    const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, andDelete ? 1 : 0, m_window,
+                                                              m_atoms[kProperty], XCB_GET_PROPERTY_TYPE_ANY, 0, units);
+    xcb_flush(m_connection);
+    return PropertyReply(static_cast<xcb_get_property_reply_t*>(AwaitReply(cookie.sequence)));
 }
 
 std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
@@ -211,15 +276,16 @@ bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zor
            bytes.Append(static_cast<const char*>(xcb_get_property_value(whole.get())), length);
 }
 
-// Each piece comes as a new value of the property; an empty one ends the text.
+// Each piece comes as a new value of the property; an empty one ends the
+// text. A change noted while the last piece was read may have been that
+// piece's own, and the property then is gone: the next is waited for.
 bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
-    while (const Reply<xcb_generic_event_t> event = NextEvent()) {
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            continue;
-        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-        if (change->window != m_window || change->atom != m_atoms[kProperty] || change->state != XCB_PROPERTY_NEW_VALUE)
-            continue;
+    m_newValue = false;
+    while (HandleEventsUntil(m_newValue)) {
+        m_newValue = false;
         const PropertyReply piece = ReadProperty(UnitsToAskFor(longestBytes - bytes.Size()), true);
+        if (piece && piece->type == XCB_ATOM_NONE)
+            continue;
         if (!piece || piece->format != 8 || piece->bytes_after != 0)
             return false;
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));

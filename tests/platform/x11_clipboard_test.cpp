@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -159,6 +160,78 @@ TEST(X11Clipboard, GivesUpOnAnOwnerThatNeverAnswers) {
     EXPECT_EQ(Read(), std::nullopt);
     owner.Stop();
     EXPECT_EQ(owner.Requests(), 1);  // TARGETS, unanswered
+}
+
+// A server grabbed by another client answers no one else until the grab
+// ends: neither a new connection nor a request on one made before.
+TEST(X11Clipboard, GivesUpOnAGrabbedServer) {
+    const auto readGivesUpInTime = [] {
+        auto read = std::async(std::launch::async, [] { return Read(); });
+        const bool inTime = read.wait_for(1500ms) == std::future_status::ready;
+        return std::pair{inTime, std::move(read)};
+    };
+    const ClipboardOffer text{{"UTF8_STRING"}, "otp-md5 499 ke1234"};
+    {
+        SCOPED_TRACE("grabbed before the read");
+        OwnerThread owner(text);
+        xcb_connection_t* grabber = xcb_connect(nullptr, nullptr);
+        xcb_grab_server(grabber);
+        std::free(xcb_get_input_focus_reply(grabber, xcb_get_input_focus(grabber), nullptr));
+        auto [inTime, read] = readGivesUpInTime();
+        xcb_disconnect(grabber);
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(read.get(), std::nullopt);
+        // Once the grab is over, a read goes through again.
+        const auto until = std::chrono::steady_clock::now() + 5s;
+        std::optional<QString> again;
+        while (!again && std::chrono::steady_clock::now() < until)
+            again = Read();
+        EXPECT_EQ(again, QStringLiteral("otp-md5 499 ke1234"));
+    }
+    {
+        SCOPED_TRACE("grabbed by the owner as it hands the text over");
+        ClipboardOffer grabbing = text;
+        grabbing.grabsServer = true;
+        OwnerThread owner(grabbing);
+        auto [inTime, read] = readGivesUpInTime();
+        owner.Stop();  // its connection closes, and the grab with it
+        EXPECT_TRUE(inTime);
+        EXPECT_EQ(read.get(), std::nullopt);
+    }
+}
+
+// The most memory this process has had resident since the last call, in
+// KiB; the kernel starts counting anew at each.
+long PeakResidentKilobytesSinceLast() {
+    long peak = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            peak = std::stol(line.substr(6));
+    }
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return peak;
+}
+
+// The owner announces one byte in pieces, then rewrites the property from
+// eight connections as fast as the server takes it: a stream of changes that
+// never runs dry, each a new value, each asking to be read. The read ends at
+// its deadline all the same, and keeps none of the events it is sent.
+TEST(X11Clipboard, EndsAFloodOfChangesAtTheDeadline) {
+    ClipboardOffer offer{{"UTF8_STRING"}, "ff"};
+    offer.piece = 1;
+    offer.announcedSize = 1;
+    offer.floodConnections = 8;
+    OwnerThread owner(offer);
+    PeakResidentKilobytesSinceLast();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadX11ClipboardText(QClipboard::Clipboard, 65536, 500ms), std::nullopt);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "memory not checked: AddressSanitizer keeps freed blocks in quarantine";
+#else
+    EXPECT_LT(PeakResidentKilobytesSinceLast(), 32 * 1024) << "KiB at the peak";
+#endif
 }
 
 }  // namespace

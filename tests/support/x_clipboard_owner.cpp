@@ -9,7 +9,39 @@ namespace {
 
 std::uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7f; }
 
+constexpr std::chrono::seconds kLongestFlood{5};
+
 }  // namespace
+
+PropertyFlood::PropertyFlood(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int connections,
+                             std::chrono::milliseconds limit)
+    : m_window(window) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (int connection = 0; connection < connections; ++connection)
+        m_threads.emplace_back([this, property, type, end] { Rewrite(property, type, end); });
+}
+
+PropertyFlood::~PropertyFlood() {
+    m_stop = true;
+    for (std::thread& thread : m_threads)
+        thread.join();
+}
+
+void PropertyFlood::Rewrite(xcb_atom_t property, xcb_atom_t type, std::chrono::steady_clock::time_point end) const {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    for (unsigned int writes = 1; !m_stop && xcb_connection_has_error(connection) == 0; ++writes) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, property, type, 8, 1, "f");
+        if (writes % 64 != 0)
+            continue;
+        // Errors come back once the window is gone; none is kept.
+        xcb_flush(connection);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+            std::free(event);
+        if (std::chrono::steady_clock::now() > end)
+            break;
+    }
+    xcb_disconnect(connection);
+}
 
 XClipboardOwner::XClipboardOwner(xcb_connection_t* connection)
     : m_connection(connection), m_window(xcb_generate_id(connection)) {
@@ -51,6 +83,7 @@ bool XClipboardOwner::Handle(const xcb_generic_event_t& event) {
         if (change.window == m_window && m_taking) {
             xcb_set_selection_owner(m_connection, m_window, m_selection, change.time);
             m_transfers.clear();
+            m_flood.reset();
             m_taking = false;
         } else if (change.state == XCB_PROPERTY_DELETE) {
             Continue(change.window, change.atom);
@@ -67,6 +100,8 @@ bool XClipboardOwner::Handle(const xcb_generic_event_t& event) {
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
         std::erase_if(m_transfers, [&](const Transfer& transfer) { return transfer.requestor == gone; });
+        if (m_flood && m_flood->Window() == gone)
+            m_flood.reset();
         break;
     }
     default:
@@ -96,6 +131,8 @@ void XClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
     } else if (offered && m_offer.bytes.size() <= m_offer.piece) {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target, 8,
                             static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
+        if (m_offer.grabsServer)
+            xcb_grab_server(m_connection);
         ++m_textsServed;
     } else if (offered) {
         // The size first; a piece each time the requestor has deleted the
@@ -120,6 +157,12 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
     });
     if (transfer == m_transfers.end())
         return;
+    if (m_offer.floodConnections > 0) {
+        if (!m_flood)
+            m_flood = std::make_unique<PropertyFlood>(requestor, property, transfer->type, m_offer.floodConnections,
+                                                      kLongestFlood);
+        return;
+    }
     const std::size_t length = std::min(m_offer.piece, m_offer.bytes.size() - transfer->offset);
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, requestor, property, transfer->type, 8,
                         static_cast<std::uint32_t>(length), m_offer.bytes.data() + transfer->offset);

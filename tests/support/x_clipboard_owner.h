@@ -2,9 +2,13 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // What a clipboard owner serves: the text under each target named, and how
@@ -22,6 +26,34 @@ struct ClipboardOffer {
     std::uint32_t announcedSize = 0;
     // An owner that takes requests and never answers them.
     bool silent = false;
+    // An owner that, once the announcement of a text in pieces is deleted,
+    // rewrites the requestor's property with one byte from this many X
+    // connections of its own, as fast as the server takes it, in place of
+    // sending pieces; until the requestor goes away, for 5 s at most.
+    int floodConnections = 0;
+    // An owner that grabs the server as it hands a text over, so that the
+    // requestor's reading of it waits until the owner's connection closes.
+    bool grabsServer = false;
+};
+
+// Rewrites one window's property from connections of its own, each on a
+// thread, until destroyed or `limit` has passed.
+class PropertyFlood {
+public:
+    PropertyFlood(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int connections,
+                  std::chrono::milliseconds limit);
+    ~PropertyFlood();
+    PropertyFlood(const PropertyFlood&) = delete;
+    PropertyFlood& operator=(const PropertyFlood&) = delete;
+
+    xcb_window_t Window() const { return m_window; }
+
+private:
+    void Rewrite(xcb_atom_t property, xcb_atom_t type, std::chrono::steady_clock::time_point end) const;
+
+    xcb_window_t m_window;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
 };
 
 // The owner side of the X clipboard, on a connection the caller pumps: it
@@ -68,6 +100,7 @@ private:
     ClipboardOffer m_offer;
     std::vector<xcb_atom_t> m_offerTargets;
     std::vector<Transfer> m_transfers;
+    std::unique_ptr<PropertyFlood> m_flood;
     bool m_taking = false;
     int m_requests = 0;
     int m_piecesSent = 0;
