@@ -5,7 +5,9 @@
 // enough that Qt deactivates the calculator; each time it reads the
 // clipboard, which this program owns, serving the text under the kinds
 // (targets) the case names, large texts in pieces (the INCR protocol) as
-// any owner serves them, or as a hostile or stuck one does.
+// any owner serves them, or as a hostile or stuck one does: one floods the
+// calculator's window with changes to the property it reads, from eight
+// connections, for up to 5 s an activation.
 //
 // All the while the calculator is pinged (_NET_WM_PING) as a window manager
 // pings a window it suspects of hanging, one ping after the other's answer;
@@ -57,7 +59,7 @@ constexpr int kNameWidth = 40;  // the longest case name's
 // manager, pings the calculator.
 class Desk {
 public:
-    explicit Desk(const std::string& display) : m_x(display), m_owner(m_x.Get()) {
+    explicit Desk(const std::string& display) : m_x(display), m_owner(m_x.Get(), display) {
         m_activeWindow = m_x.Atom("_NET_ACTIVE_WINDOW");
         m_clientList = m_x.Atom("_NET_CLIENT_LIST");
         const std::uint32_t rootEvents =
@@ -276,6 +278,15 @@ int main(int argc, char** argv) try {
          [](int) {
              ClipboardOffer offer = Text(kChallenge);
              offer.silent = true;
+             return offer;
+         },
+         1},
+        {"a flood of changes to a text in pieces",
+         [](int) {
+             ClipboardOffer offer = Text("ff");
+             offer.piece = 1;
+             offer.announcedSize = 1;
+             offer.floodConnections = 8;
              return offer;
          },
          1},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -13,12 +14,12 @@ constexpr std::chrono::seconds kLongestFlood{5};
 
 }  // namespace
 
-PropertyFlood::PropertyFlood(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int connections,
-                             std::chrono::milliseconds limit)
+PropertyFlood::PropertyFlood(const std::string& display, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                             int connections, std::chrono::milliseconds limit)
     : m_window(window) {
     const auto end = std::chrono::steady_clock::now() + limit;
     for (int connection = 0; connection < connections; ++connection)
-        m_threads.emplace_back([this, property, type, end] { Rewrite(property, type, end); });
+        m_threads.emplace_back([this, display, property, type, end] { Rewrite(display, property, type, end); });
 }
 
 PropertyFlood::~PropertyFlood() {
@@ -27,8 +28,9 @@ PropertyFlood::~PropertyFlood() {
         thread.join();
 }
 
-void PropertyFlood::Rewrite(xcb_atom_t property, xcb_atom_t type, std::chrono::steady_clock::time_point end) const {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+void PropertyFlood::Rewrite(const std::string& display, xcb_atom_t property, xcb_atom_t type,
+                            std::chrono::steady_clock::time_point end) const {
+    xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     for (unsigned int writes = 1; !m_stop && xcb_connection_has_error(connection) == 0; ++writes) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, property, type, 8, 1, "f");
         if (writes % 64 != 0)
@@ -43,8 +45,8 @@ void PropertyFlood::Rewrite(xcb_atom_t property, xcb_atom_t type, std::chrono::s
     xcb_disconnect(connection);
 }
 
-XClipboardOwner::XClipboardOwner(xcb_connection_t* connection)
-    : m_connection(connection), m_window(xcb_generate_id(connection)) {
+XClipboardOwner::XClipboardOwner(xcb_connection_t* connection, std::string display)
+    : m_connection(connection), m_display(std::move(display)), m_window(xcb_generate_id(connection)) {
     m_targets = Atom("TARGETS");
     m_incr = Atom("INCR");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -159,8 +161,8 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
         return;
     if (m_offer.floodConnections > 0) {
         if (!m_flood)
-            m_flood = std::make_unique<PropertyFlood>(requestor, property, transfer->type, m_offer.floodConnections,
-                                                      kLongestFlood);
+            m_flood = std::make_unique<PropertyFlood>(m_display, requestor, property, transfer->type,
+                                                      m_offer.floodConnections, kLongestFlood);
         return;
     }
     const std::size_t length = std::min(m_offer.piece, m_offer.bytes.size() - transfer->offset);

@@ -40,8 +40,8 @@ struct ClipboardOffer {
 // thread, until destroyed or `limit` has passed.
 class PropertyFlood {
 public:
-    PropertyFlood(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, int connections,
-                  std::chrono::milliseconds limit);
+    PropertyFlood(const std::string& display, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                  int connections, std::chrono::milliseconds limit);
     ~PropertyFlood();
     PropertyFlood(const PropertyFlood&) = delete;
     PropertyFlood& operator=(const PropertyFlood&) = delete;
@@ -49,7 +49,8 @@ public:
     xcb_window_t Window() const { return m_window; }
 
 private:
-    void Rewrite(xcb_atom_t property, xcb_atom_t type, std::chrono::steady_clock::time_point end) const;
+    void Rewrite(const std::string& display, xcb_atom_t property, xcb_atom_t type,
+                 std::chrono::steady_clock::time_point end) const;
 
     xcb_window_t m_window;
     std::atomic<bool> m_stop{false};
@@ -62,7 +63,9 @@ private:
 // requestor deletes the last. A requestor that goes away ends its transfer.
 class XClipboardOwner {
 public:
-    explicit XClipboardOwner(xcb_connection_t* connection);
+    // `display` names the server the connection is on, for the connections
+    // a flood opens; DISPLAY's when empty.
+    explicit XClipboardOwner(xcb_connection_t* connection, std::string display = {});
     XClipboardOwner(const XClipboardOwner&) = delete;
     XClipboardOwner& operator=(const XClipboardOwner&) = delete;
 
@@ -95,6 +98,7 @@ private:
     };
 
     xcb_connection_t* m_connection;
+    std::string m_display;
     xcb_window_t m_window;
     xcb_atom_t m_selection = XCB_NONE, m_targets, m_incr;
     ClipboardOffer m_offer;
