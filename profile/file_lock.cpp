@@ -1,12 +1,8 @@
 #include "profile/file_lock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -18,9 +14,11 @@
 namespace zorvan {
 namespace {
 
-// Another copy's write takes milliseconds; a lock held for longer is held by
-// something else, and a window must not freeze behind it.
-constexpr auto kLockWait = std::chrono::seconds(2);
+// The first pause between two tries for the lock, and the longest: short
+// at first, since another copy's write is over in milliseconds, and never
+// so long that the wait runs much past the lock's release.
+constexpr auto kFirstPause = std::chrono::milliseconds(1);
+constexpr auto kLongestPause = std::chrono::milliseconds(16);
 
 // O_NONBLOCK: a FIFO in the lock file's place must not hang the open.
 // O_NOFOLLOW: a link must not lead the lock, or the file's creation,
@@ -48,50 +46,47 @@ int OpenLockFile(int directory, const std::string& name) {
     }
 }
 
-// Waits for the lock in the kernel's queue of its waiters, so that a copy
-// that writes back to back cannot take it again and again while another
-// waits. flock has no time limit of its own, so the wait runs on a thread
-// of its own, on a second descriptor of the same open file: a lock it takes
-// is the caller's. A wait given up leaves the thread to take the lock when
-// it comes and to drop it at once, by closing the last descriptor.
-bool WaitForLock(int fd) {
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable finished;
-        std::optional<bool> locked;
-    };
-    const int waiterFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (waiterFd < 0) {
-        return false;
+enum class Try { Locked, HeldElsewhere, Failed };
+
+Try TryLock(int fd) {
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? Try::Locked : errno == EWOULDBLOCK ? Try::HeldElsewhere : Try::Failed;
+}
+
+// flock has no time limit of its own, and a blocking flock given up on
+// would need a thread left waiting in it. So the lock is tried without
+// blocking, again after pauses that grow, on this thread, up to the
+// deadline. What that costs: a waiter is not in the kernel's queue, so a
+// copy that writes back to back may take the lock again and again between
+// two tries; each of its writes lets go for a moment, and a wait of 2 s
+// tries more than a hundred times.
+bool TakeLock(int fd, LockWait& wait) {
+    for (auto pause = kFirstPause;; pause = std::min(pause * 2, kLongestPause)) {
+        const Try tried = TryLock(fd);
+        if (tried != Try::HeldElsewhere) {
+            return tried == Try::Locked;
+        }
+        const LockWait::Clock::time_point now = LockWait::Clock::now();
+        if (wait.RanOut() || now >= wait.Deadline()) {
+            wait.MarkRanOut();
+            return false;
+        }
+        std::this_thread::sleep_for(std::min<LockWait::Clock::duration>(pause, wait.Deadline() - now));
     }
-    const auto wait = std::make_shared<Wait>();
-    try {
-        std::thread([wait, waiterFd] {
-            int result = 0;
-            do {
-                result = ::flock(waiterFd, LOCK_EX);
-            } while (result != 0 && errno == EINTR);
-            ::close(waiterFd);
-            const std::lock_guard guard(wait->mutex);
-            wait->locked = result == 0;
-            wait->finished.notify_one();
-        }).detach();
-    } catch (const std::system_error&) {
-        ::close(waiterFd);
-        return false;
-    }
-    std::unique_lock guard(wait->mutex);
-    return wait->finished.wait_for(guard, kLockWait, [&] { return wait->locked.has_value(); }) && *wait->locked;
 }
 
 }  // namespace
 
-ScopedFileLock::ScopedFileLock(int directory, const std::string& name) : m_fd(OpenLockFile(directory, name)) {
+ScopedFileLock::ScopedFileLock(int directory, const std::string& name, LockWait& wait)
+    : m_fd(OpenLockFile(directory, name)) {
     struct stat status{};
     if (!m_fd.Valid() || ::fstat(m_fd.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
         return;
     }
-    m_held = ::flock(m_fd.Get(), LOCK_EX | LOCK_NB) == 0 || (errno == EWOULDBLOCK && WaitForLock(m_fd.Get()));
+    m_held = TakeLock(m_fd.Get(), wait);
 }
 
 }  // namespace zorvan

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "profile/lock_wait.h"
 #include "profile/unique_fd.h"
 
 namespace zorvan {
@@ -17,9 +18,9 @@ namespace zorvan {
 // place fails the lock.
 class ScopedFileLock {
 public:
-    // Waits for the lock 2 s at most, in turn with the other waiters, and
-    // fails when it is not had by then.
-    ScopedFileLock(int directory, const std::string& name);
+    // Waits for the lock as `wait` allows (see LockWait), and fails when it
+    // is not had by then.
+    ScopedFileLock(int directory, const std::string& name, LockWait& wait);
 
     bool Held() const { return m_held; }
 

@@ -81,6 +81,12 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 }
 
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName) {
+    zorvan::LockWait wait;
+    return zorvan::WriteProfileString(section, key, value, fileName, wait);
+}
+
+bool zorvan::WriteProfileString(const char* section, const char* key, const char* value, const char* fileName,
+                                LockWait& wait) {
     // A value with a line end would turn into lines of its own (a forged key
     // or section) and never read back; such a write fails instead.
     if (section == nullptr || key == nullptr || value == nullptr || fileName == nullptr ||
@@ -97,7 +103,7 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
         if (!named) {
             return false;
         }
-        const zorvan::ScopedFileLock lock(named->directory.Get(), named->name + ".lock");
+        const zorvan::ScopedFileLock lock(named->directory.Get(), named->name + ".lock", wait);
         if (!lock.Held()) {
             return false;
         }

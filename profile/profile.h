@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "profile/lock_wait.h"
+
 // The private-profile (INI) file service, in the shape the Windows API gives
 // it. A file name without a directory is looked for in the profile
 // directory, $XDG_CONFIG_HOME or ~/.config, which stands for the Windows
@@ -22,3 +24,12 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 // Sets the key's value, adding the key, the section or the file as needed.
 // The file is replaced atomically: on failure it is left exactly as it was.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
+
+namespace zorvan {
+
+// WritePrivateProfileStringA as one of the writes of a user action, which
+// share `wait` for the lock (see LockWait); WritePrivateProfileStringA is a
+// write alone.
+bool WriteProfileString(const char* section, const char* key, const char* value, const char* fileName, LockWait& wait);
+
+}  // namespace zorvan

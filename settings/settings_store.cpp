@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "profile/profile.h"
@@ -11,6 +12,11 @@ namespace {
 // The buffer the profile string is read into: longer values come back cut
 // to its size less the terminator.
 constexpr std::uint32_t kProfileStringBufferSize = 260;
+
+// The wait the writes of the user action open on this thread share, and
+// how many UserAction objects stand for it.
+thread_local std::optional<zorvan::LockWait> tActionWait;
+thread_local int tOpenActions = 0;
 
 std::string JoinPath(std::string directory, const std::string& fileName) {
     if (directory.empty()) {
@@ -45,10 +51,25 @@ bool SettingsStore::WriteProfileInt(const char* section, const char* key, std::i
 }
 
 bool SettingsStore::WriteProfileString(const char* section, const char* key, const char* value) const {
-    return WritePrivateProfileStringA(section, key, value, m_fileName.c_str());
+    if (!tActionWait) {
+        return WritePrivateProfileStringA(section, key, value, m_fileName.c_str());
+    }
+    return zorvan::WriteProfileString(section, key, value, m_fileName.c_str(), *tActionWait);
 }
 
 std::string SettingsStore::FilePath() const {
     const std::string path = zorvan::ProfilePath(m_fileName);
     return path.empty() ? m_fileName : path;
+}
+
+UserAction::UserAction() {
+    if (tOpenActions++ == 0) {
+        tActionWait.emplace();
+    }
+}
+
+UserAction::~UserAction() {
+    if (--tOpenActions == 0) {
+        tActionWait.reset();
+    }
 }

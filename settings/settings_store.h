@@ -23,3 +23,18 @@ public:
 private:
     std::string m_fileName;  // with the directory prepended when one was given
 };
+
+// One user action's writes (a Save, the calculator window's end, a compute),
+// from when the object is made until it goes: where another copy holds the
+// profile file's lock, they wait for it once between them, 2 s at most in
+// all, and once that wait has run out the rest fail at once. An action
+// opened while another is open on the thread joins that one. The writes
+// of the calling thread alone are part of it; a write outside any action
+// waits on its own.
+class UserAction {
+public:
+    UserAction();
+    UserAction(const UserAction&) = delete;
+    UserAction& operator=(const UserAction&) = delete;
+    ~UserAction();
+};

@@ -11,6 +11,7 @@
 #include "platform/placement.h"
 #include "platform/window_system.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_store.h"
 #include "ui/dialog_templates.h"
 #include "ui/options_dlg.h"
 #include "ui/resource.h"
@@ -148,6 +149,7 @@ void CCalculatorDlg::OnDestroy() {
         return;
     QRect frame;
     GetWindowRect(&frame);
+    const UserAction ending;  // X and Y wait for a lock held elsewhere once
     AfxGetApp()->WriteProfileInt(settings::Section, settings::X.name, frame.left());
     AfxGetApp()->WriteProfileInt(settings::Section, settings::Y.name, frame.top());
 }

@@ -6,6 +6,7 @@
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
 #include "settings/settings_keys.h"
+#include "settings/settings_store.h"
 #include "ui/calculator_dlg.h"
 #include "ui/dialog_templates.h"
 #include "ui/resource.h"
@@ -56,7 +57,9 @@ void COptionsDlg::OnOK() {
 void COptionsDlg::OnSave() {
     ApplyToCalculator();
     const CWinApp* app = AfxGetApp();
-    // Every key is written, also after one that failed.
+    // Every key is written, also after one that failed; a lock held
+    // elsewhere is waited for once for all five.
+    const UserAction save;
     const BOOL written[] = {
         app->WriteProfileInt(settings::Section, settings::AutoCopy.name, m_pCalculator->m_bAutoCopy),
         app->WriteProfileInt(settings::Section, settings::AutoPaste.name, m_pCalculator->m_bAutoPaste),

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -514,6 +515,49 @@ TEST_F(ProfileFile, WriterWaitsForTheLockAWhileOnly) {
     ASSERT_TRUE(briefHolder.Held());
     EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "3"); }), Finish::Succeeded);
     EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=3\n");
+}
+
+// How many threads and open descriptors this process has.
+std::size_t EntriesIn(const char* directory) {
+    const auto entries = std::filesystem::directory_iterator(directory);
+    return static_cast<std::size_t>(std::distance(begin(entries), end(entries)));
+}
+
+// A write that gave up waiting for the lock leaves nothing behind that
+// would wait on: no thread, no descriptor, however many writes give up.
+TEST_F(ProfileFile, WritesThatGiveUpOnTheLockLeaveNoThreadOrDescriptor) {
+    const LockHolder holder(m_path + ".lock");
+    ASSERT_TRUE(holder.Held());
+    const std::size_t threads = EntriesIn("/proc/self/task");
+    const std::size_t descriptors = EntriesIn("/proc/self/fd");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(WriteKey(m_path, "X", "2"));
+    }
+    EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
+    EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
+}
+
+// The writes of one user action share one wait for a lock another copy
+// holds: once it has run out, each later write fails at once, as long as
+// the lock is held; one let go lets the next write through.
+TEST_F(ProfileFile, WritesSharingAWaitWaitOnceInAll) {
+    WriteText(m_path, "[Defaults]\nX=1\n");
+    auto holder = std::make_unique<LockHolder>(m_path + ".lock");
+    ASSERT_TRUE(holder->Held());
+    zorvan::LockWait wait;
+    const auto write = [&](const char* key) {
+        return zorvan::WriteProfileString("Defaults", key, "2", m_path.c_str(), wait);
+    };
+    EXPECT_FALSE(write("X"));
+    EXPECT_TRUE(wait.RanOut());
+    const auto afterWait = std::chrono::steady_clock::now();
+    EXPECT_FALSE(write("Y"));
+    EXPECT_FALSE(write("AutoCopy"));
+    // Far below the wait the first write made: these made none.
+    EXPECT_LT(std::chrono::steady_clock::now() - afterWait, zorvan::LockWait::kLongest / 2);
+    holder.reset();
+    EXPECT_TRUE(write("Y"));
+    EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\nY=2\n");
 }
 
 // Only a regular file serves as the lock file: a FIFO would hang the open,

@@ -1,15 +1,20 @@
 #include "settings/settings_store.h"
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/file_text.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
 
+using zorvan::testing::LockHolder;
 using zorvan::testing::ReadText;
 using zorvan::testing::WriteText;
 
@@ -119,6 +124,26 @@ TEST_F(SettingsStoreTest, WritesKeepWhatOthersPutInTheFile) {
               "Y=30\n"
               "[Defaults]\n"
               "X=999\n");
+}
+
+// A user action's writes fail at once after its wait for a held lock ran
+// out, an action opened inside it included; the next action waits afresh,
+// and gets a lock let go within its wait.
+TEST_F(SettingsStoreTest, EachUserActionWaitsForTheLockOnce) {
+    std::optional<LockHolder> holder(std::in_place, m_path + ".lock");
+    ASSERT_TRUE(holder->Held());
+    {
+        const UserAction save;
+        EXPECT_FALSE(m_store.WriteProfileInt("Defaults", "AutoCopy", 1));
+        holder.emplace(m_path + ".lock", std::chrono::milliseconds(300));
+        ASSERT_TRUE(holder->Held());
+        const UserAction inner;
+        EXPECT_FALSE(m_store.WriteProfileInt("Defaults", "AutoPaste", 1));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_path));
+    const UserAction next;
+    EXPECT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 1));
+    EXPECT_EQ(ReadText(m_path), "[Defaults]\nAutoPaste=1\n");
 }
 
 TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {

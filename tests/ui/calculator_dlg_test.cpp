@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -369,6 +370,26 @@ private slots:
         QCOMPARE(result, int(IDCANCEL));
         QCOMPARE(StoredValue("X"), QStringLiteral("30"));
         QCOMPARE(StoredValue("Y"), QStringLiteral("50"));
+    }
+
+    // Another copy holding the profile file's lock costs the window's end
+    // one wait for X and Y together, not one each; neither is stored, and
+    // nothing is said.
+    void endingWhileAnotherCopyHoldsTheLockWaitsOnce() {
+        WriteProfile({{"X", "-8"}, {"Y", "40"}});
+        const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
+        QVERIFY(holder.Held());
+        QElapsedTimer ending;
+        CCalculatorDlg dialog;
+        RunModal(dialog, [&](QDialog& window) {
+            window.move(30, 50);
+            ending.start();
+            PressKey(Qt::Key_Escape);
+        });
+        // One wait of 2 s; a wait per key took 4 s.
+        QCOMPARE_LT(ending.elapsed(), 3500);
+        QCOMPARE(StoredValue("X"), QStringLiteral("-8"));
+        QCOMPARE(StoredValue("Y"), QStringLiteral("40"));
     }
 
     // A stored point at which no part of the window would be on a screen

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "platform/cwinapp.h"
 #include "platform/password_edit.h"
 #include "profile_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "ui/calculator_dlg.h"
 #include "ui/resource.h"
 #include "wait_for.h"
@@ -337,6 +339,29 @@ private slots:
             QCOMPARE(window.findChildren<QLineEdit*>()[1]->text().count(u' '), 5);  // computed
         });
         QVERIFY(QFileInfo(ProfilePath()).isDir());
+    }
+
+    // Another copy holding the profile file's lock costs Save one wait for
+    // its five keys, not one each, and Save says it could not save.
+    void saveWhileAnotherCopyHoldsTheLockWaitsOnceAndSaysSo() {
+        WriteProfile({{"AutoCopy", "1"}});
+        const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
+        QVERIFY(holder.Held());
+        AnsweredMessageBox box;
+        CCalculatorDlg calculator;
+        RunModal(calculator, [&](QDialog& window) {
+            InOptions(window, [&](QDialog& options) {
+                AnswerNextMessageBox(box);
+                QElapsedTimer save;
+                save.start();
+                Button(options, QStringLiteral("&Save"))->click();
+                // One wait of 2 s; a wait per key took 10 s.
+                QCOMPARE_LT(save.elapsed(), 4000);
+            });
+            QVERIFY(box.shown);
+            QCOMPARE(box.text, QStringLiteral("The settings could not be saved to %1.").arg(ProfilePath()));
+        });
+        QCOMPARE(ProfileText(), QStringLiteral("[Defaults]\nAutoCopy=1\n"));
     }
 
     // Enter on a check box or radio button saves: Save is the default button.
