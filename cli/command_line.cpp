@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/otp_challenge.h"
 #include "engine/reinitialisation.h"
 
 namespace zorvan::cli {
@@ -39,30 +40,19 @@ constexpr option LongOptions[] = {
 
 constexpr std::int32_t LargestSequence = std::numeric_limits<std::int32_t>::max();
 
-// A whole number of at least 1, digits only; one beyond the largest sequence
-// number gives `beyond`.
-std::optional<std::int32_t> ParseWholeNumber(std::string_view text, std::optional<std::int32_t> beyond) {
-    if (text.empty())
-        return std::nullopt;
-    std::int32_t value = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9')
-            return std::nullopt;
-        const int units = digit - '0';
-        if (value > (LargestSequence - units) / 10)
-            return beyond;
-        value = value * 10 + units;
-    }
-    if (value < 1)
-        return std::nullopt;
-    return value;
+// A new sequence number must be one a host can print.
+std::optional<std::int32_t> ParseNewSequence(std::string_view text) {
+    const std::optional<std::int32_t> sequence = ReadPlainSequenceNumber(text);
+    return sequence > 0 ? sequence : std::nullopt;
 }
 
 // Counts beyond the largest sequence number mean the same as the largest.
-std::optional<std::int32_t> ParseCount(std::string_view text) { return ParseWholeNumber(text, LargestSequence); }
-
-// A new sequence number must be one a host can print.
-std::optional<std::int32_t> ParseNewSequence(std::string_view text) { return ParseWholeNumber(text, std::nullopt); }
+std::optional<std::int32_t> ParseCount(std::string_view text) {
+    const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (digitsOnly && !ReadPlainSequenceNumber(text))
+        return LargestSequence;
+    return ParseNewSequence(text);
+}
 
 // What an option's value is called in the messages, with its article.
 const char* ValueName(int option) {

@@ -12,6 +12,7 @@
 #include "base/process_hardening.h"
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "cli/challenge_messages.h"
 #include "cli/command_line.h"
 #include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
@@ -85,13 +86,22 @@ constexpr const char* HelpText =
     "  $ zorvan-cli --init otp-md5 499 ke1234 ext\n"
     "  Pass phrase: \n"
     "  New pass phrase: \n"
+    "  Again: \n"
     "  init-word:BOND FOGY DRAB NE RISE MART:md5 499 ke1235:RED HERD NOW BEAN PA BURG\n"
     "\n"
-    "Below sequence number 10 a line on standard error says that the sequence\n"
-    "is running low.\n"
+    "The sequence number is a plain decimal from 1 to 2147483647, as a host\n"
+    "prints it. A line on standard error says when it is below 10, as the\n"
+    "sequence is running low, and when the seed is not 1 to 16 letters and\n"
+    "digits, as RFC 2289 has seeds; the response is printed all the same.\n"
     "\n"
     "Exit status: 0 on success, 1 when the challenge or the pass phrase is\n"
     "refused or no response can be printed, 2 for a usage error.\n";
+
+constexpr const char* VersionText = "zorvan-cli " ZORVAN_VERSION
+                                    "\n"
+                                    "Copyright (c) 2026 the Zorvan developers\n"
+                                    "Licence: MIT. Free to use, copy, change and pass on; no warranty.\n"
+                                    "Home page: " ZORVAN_HOMEPAGE_URL "\n";
 
 // Every message to standard error names the program first.
 int Fail(const std::string& message) {
@@ -122,7 +132,15 @@ void SayWhenLow(std::int32_t sequence) {
                      static_cast<int>(sequence));
 }
 
+// Said before the pass phrase is asked for, once the challenge is known to
+// be computed.
+void WarnOfAnUnusualSeed(const OtpChallenge& challenge) {
+    if (!IsRfc2289Seed(challenge.seed))
+        std::fprintf(stderr, "zorvan-cli: %s\n", UnusualSeedWarning);
+}
+
 int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
+    WarnOfAnUnusualSeed(challenge);
     OtpKey crunched{};
     {
         SecretBuffer passPhrase;
@@ -173,6 +191,7 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
     if (const std::string problem = ReinitialisationProblem(challenge, next); !problem.empty())
         return Fail(command.newSeed.empty() ? problem + " Give one with --new-seed." : problem);
 
+    WarnOfAnUnusualSeed(challenge);
     OtpKey key{};
     OtpKey nextKey{};
     bool computed = false;
@@ -200,8 +219,9 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
 
 int Compute(const CommandLine& command) {
     OtpChallenge challenge;
-    if (!ParseOtpChallenge(command.challenge.c_str(), challenge))
-        return Fail(InvalidChallengeMessage);
+    if (const OtpChallengeReading reading = ParseOtpChallenge(command.challenge.c_str(), challenge);
+        reading.problem != OtpChallengeProblem::None)
+        return Fail(ChallengeRefusal(reading));
     if ((command.extended || command.init) && !challenge.extended)
         return Fail(NotExtendedMessage);
     const OtpAlgorithm algorithm = challenge.algorithm.value_or(command.algorithm.value_or(OtpAlgorithm::Md5));
@@ -224,7 +244,7 @@ int main(int argc, char** argv) {
         std::fputs(HelpText, stdout);
         return FinishOutput();
     case CommandAction::ShowVersion:
-        std::puts("zorvan-cli " ZORVAN_VERSION);
+        std::fputs(VersionText, stdout);
         return FinishOutput();
     case CommandAction::Compute:
         try {

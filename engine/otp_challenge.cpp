@@ -1,5 +1,8 @@
 #include "engine/otp_challenge.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 #include "base/ascii_case.h"
@@ -25,24 +28,70 @@ bool MarksExtendedResponses(std::string_view token) {
     return EqualsIgnoringAsciiCase(token.substr(0, token.find(',')), "ext");
 }
 
-}  // namespace
-
-bool ParseOtpChallenge(const char* text, OtpChallenge& challenge) noexcept {
-    ChallengeParts parts;
-    if (!ReadChallenge(text, ChallengeWords, parts) || !CopyText(challenge.seed, parts.seed)) {
+// "otp-" and letters and digits: the word of a digest, such as RFC 2289's
+// "otp-sha256" of later hosts, that this program does not compute.
+bool NamesAnotherAlgorithm(std::string_view token) {
+    constexpr std::string_view prefix = "otp-";
+    if (token.size() <= prefix.size() || !EqualsIgnoringAsciiCase(token.substr(0, prefix.size()), prefix)) {
         return false;
     }
-    const bool named = parts.word != ChallengeParts::NoWord;
-    challenge.algorithm = named ? std::optional(NamedAlgorithms[parts.word]) : std::nullopt;
-    challenge.sequence = parts.sequence;
-    challenge.sKey = parts.word == SKeyIndex;
-    challenge.extended = MarksExtendedResponses(parts.after);
+    return std::all_of(token.begin() + prefix.size(), token.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (LowerCaseAscii(c) >= 'a' && LowerCaseAscii(c) <= 'z');
+    });
+}
+
+}  // namespace
+
+std::optional<std::int32_t> ReadPlainSequenceNumber(std::string_view token) noexcept {
+    if (token.empty()) {
+        return std::nullopt;
+    }
+    std::int32_t value = 0;
+    for (const char digit : token) {
+        if (digit < '0' || digit > '9') {
+            return std::nullopt;
+        }
+        const int units = digit - '0';
+        if (value > (std::numeric_limits<std::int32_t>::max() - units) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + units;
+    }
+    return value;
+}
+
+OtpChallengeReading ParseOtpChallenge(const char* text, OtpChallenge& challenge) noexcept {
+    const ChallengeTokens tokens = SplitChallenge(text, ChallengeWords);
+    const bool named = tokens.word != ChallengeParts::NoWord;
+    if (tokens.sequence.empty()) {
+        return {OtpChallengeProblem::NoSequenceNumber, {}};
+    }
+    if (!named && NamesAnotherAlgorithm(tokens.sequence)) {
+        return {OtpChallengeProblem::UnsupportedAlgorithm, tokens.sequence};
+    }
+    const std::optional<std::int32_t> sequence = ReadPlainSequenceNumber(tokens.sequence);
+    if (!sequence) {
+        return {OtpChallengeProblem::NotASequenceNumber, tokens.sequence};
+    }
+    if (*sequence == 0) {
+        return {OtpChallengeProblem::SequenceNumberZero, {}};
+    }
+    if (tokens.seed.empty()) {
+        return {OtpChallengeProblem::NoSeed, {}};
+    }
+    if (!CopyText(challenge.seed, tokens.seed)) {
+        return {OtpChallengeProblem::OutOfMemory, {}};
+    }
+    challenge.algorithm = named ? std::optional(NamedAlgorithms[tokens.word]) : std::nullopt;
+    challenge.sequence = *sequence;
+    challenge.sKey = tokens.word == SKeyIndex;
+    challenge.extended = MarksExtendedResponses(tokens.after);
     if (!challenge.sKey) {
         for (char& letter : challenge.seed) {
             letter = LowerCaseAscii(letter);
         }
     }
-    return true;
+    return {};
 }
 
 std::string FormatOtpChallenge(const OtpChallenge& challenge, OtpAlgorithm algorithm, std::int32_t sequence) noexcept {

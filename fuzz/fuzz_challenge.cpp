@@ -160,19 +160,39 @@ void CheckRewrite(HashAlgorithm algorithm, std::int32_t sequence, const std::str
     FUZZ_CHECK(next.seed == seed, input);
 }
 
+// Whether `token` is the plain decimal of `sequence`: digits alone, whose
+// value the calculator read without wrapping.
+bool IsPlainSequenceNumber(std::string_view token, std::int32_t sequence) {
+    std::int64_t value = 0;
+    for (const char c : token) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > INT32_MAX)
+            return false;
+    }
+    return value == sequence;
+}
+
 // The terminal program reads every challenge as the calculator does, with
-// the seed in lower case, and reads more only where the first token is one
-// of its own two words.
+// the seed in lower case, but only where the sequence number is written as
+// a plain decimal, and reads more only where the first token is one of its
+// own two words.
 void CheckTerminalReading(const char* text, bool accepted, const ChallengeFields& fields, std::string_view input) {
     OtpChallenge challenge;
-    const bool terminalAccepted = ParseOtpChallenge(text, challenge);
+    const bool terminalAccepted = ParseOtpChallenge(text, challenge).problem == OtpChallengeProblem::None;
     const std::vector<std::string_view> tokens = SpaceSeparatedTokens(input.substr(0, input.find('\0')));
     const bool ownWord =
         !tokens.empty() && (IsAlgorithmWord(tokens[0], "otp-sha1") || IsAlgorithmWord(tokens[0], "s/key"));
     if (ownWord)
         return;
-    FUZZ_CHECK(terminalAccepted == accepted, input);
-    if (!accepted)
+    if (!accepted) {
+        FUZZ_CHECK(!terminalAccepted, input);
+        return;
+    }
+    const std::size_t sequenceToken = fields.algorithm == AlgorithmUnspecified ? 0 : 1;
+    FUZZ_CHECK(terminalAccepted == IsPlainSequenceNumber(tokens[sequenceToken], fields.sequence), input);
+    if (!terminalAccepted)
         return;
     FUZZ_CHECK(challenge.sequence == fields.sequence, input);
     FUZZ_CHECK(challenge.algorithm.has_value() == (fields.algorithm != AlgorithmUnspecified), input);

@@ -41,26 +41,34 @@ std::int32_t ReadSequenceNumber(std::string_view token) {
 
 }  // namespace
 
-bool ReadChallenge(const char* text, std::span<const std::string_view> words, ChallengeParts& parts) {
+ChallengeTokens SplitChallenge(const char* text, std::span<const std::string_view> words) {
     const char* cursor = text;
-    std::string_view token = NextToken(cursor);
-    parts.word = ChallengeParts::NoWord;
+    ChallengeTokens tokens;
+    tokens.sequence = NextToken(cursor);
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (EqualsIgnoringAsciiCase(token, words[i])) {
-            parts.word = i;
-            token = NextToken(cursor);
+        if (EqualsIgnoringAsciiCase(tokens.sequence, words[i])) {
+            tokens.word = i;
+            tokens.sequence = NextToken(cursor);
             break;
         }
     }
-    if (token.empty()) {
+    tokens.seed = NextToken(cursor);
+    tokens.after = NextToken(cursor);
+    return tokens;
+}
+
+bool ReadChallenge(const char* text, std::span<const std::string_view> words, ChallengeParts& parts) {
+    const ChallengeTokens tokens = SplitChallenge(text, words);
+    parts.word = tokens.word;
+    if (tokens.sequence.empty()) {
         return false;
     }
-    parts.sequence = ReadSequenceNumber(token);
+    parts.sequence = ReadSequenceNumber(tokens.sequence);
     if (parts.sequence < 1) {
         return false;
     }
-    parts.seed = NextToken(cursor);
-    parts.after = NextToken(cursor);
+    parts.seed = tokens.seed;
+    parts.after = tokens.after;
     return !parts.seed.empty();
 }
 

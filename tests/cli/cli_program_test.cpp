@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/challenge_messages.h"
 #include "cli/command_line.h"
 #include "cli/pass_phrase_reader.h"
 #include "engine/challenge.h"
@@ -30,6 +31,10 @@ std::string LowSequenceLine(std::int32_t sequence) {
     return "zorvan-cli: sequence number " + std::to_string(sequence) +
            " is low; re-initialise the sequence soon (--init).\n";
 }
+
+// The line before the response to a challenge whose seed RFC 2289 does not
+// allow.
+const std::string SeedWarning = "zorvan-cli: " + std::string(UnusualSeedWarning) + "\n";
 
 void ExpectSuccess(const ProgramResult& result, const std::string& out, const std::string& err = "") {
     EXPECT_EQ(result.exitCode, 0);
@@ -110,13 +115,16 @@ TEST(CliProgram, ReadsEveryChallengeFormAndTheWordWinsOverTheOption) {
         {{"--sha1", "s/key 99 test"}, md4Words},
         {{"-4", "otp-sha1 99 test"}, sha1Words},
         {{"--", "otp-md5", "99", "test"}, md5Words},
-        {{"--", "otp-md5", "17", "-seed-"}, EngineResponse("otp-md5 17 -seed-", passPhrase) + "\n"},
         {{"s/key 0099 Seed"}, EngineResponse("otp-md4 99 Seed", passPhrase) + "\n"},
     };
     for (const auto& [arguments, out] : cases) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         ExpectSuccess(RunCli(arguments, passPhrase + "\n"), out);
     }
+    // After "--" a word that begins with '-' is a word, here a seed RFC 2289
+    // does not allow.
+    ExpectSuccess(RunCli({"--", "otp-md5", "17", "-seed-"}, passPhrase + "\n"),
+                  EngineResponse("otp-md5 17 -seed-", passPhrase) + "\n", SeedWarning);
 }
 
 // RFC 2289's seeds are case insensitive: "KE1234" is hashed as "ke1234",
@@ -138,7 +146,6 @@ TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
         {{"99 TEST"}, md5Words},
         {{"-4", "99 TEST"}, md4Words},
         {{"-x", "otp-md5 99 TEST"}, "50fe 1962 c496 5880\n"},
-        {{"otp-md5 17 \xc3\x84Z"}, EngineResponse("otp-md5 17 \xc3\x84z", passPhrase) + "\n"},
         {{"-n", "2", "otp-md5 99 TEST"},
          "99: " + md5Words + "98: " + EngineResponse("otp-md5 98 test", passPhrase) + "\n"},
         {{"--next", "otp-md5 99 KE1234"}, EngineResponse("otp-md5 99 ke1234", passPhrase) + "\notp-md5 98 ke1234\n"},
@@ -149,6 +156,8 @@ TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
         SCOPED_TRACE(::testing::PrintToString(arguments));
         ExpectSuccess(RunCli(arguments, passPhrase + "\n"), out);
     }
+    ExpectSuccess(RunCli({"otp-md5 17 \xc3\x84Z"}, passPhrase + "\n"),
+                  EngineResponse("otp-md5 17 \xc3\x84z", passPhrase) + "\n", SeedWarning);
 }
 
 TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
@@ -302,6 +311,28 @@ TEST(CliProgram, SaysWhenTheSequenceIsLow) {
     }
 }
 
+// Hosts do print seeds that RFC 2289 does not allow: the response is given,
+// after a line that says so.
+TEST(CliProgram, WarnsOfASeedRfc2289DoesNotAllowAndComputesAllTheSame) {
+    const std::string passPhrase = "This is a test.";
+    const struct {
+        std::string seed;
+        std::string warned;
+    } cases[] = {
+        {"abcdefghijklmnop", ""},
+        {"a", ""},
+        {"abcdefghijklmnopq", SeedWarning},
+        {"ke!34", SeedWarning},
+        {"ke\t34", SeedWarning},
+        {"ke\xff", SeedWarning},
+    };
+    for (const auto& [seed, warned] : cases) {
+        SCOPED_TRACE(seed);
+        const std::string challenge = "otp-md5 99 " + seed;
+        ExpectSuccess(RunCli({challenge}, passPhrase + "\n"), EngineResponse(challenge, passPhrase) + "\n", warned);
+    }
+}
+
 // RFC 2243's examples: "otp-md5 499 ke1234 ext" and "This is a test.",
 // re-initialised to "md5 499 ke1235" with the same pass phrase.
 TEST(CliProgram, GivesTheRfc2243ExtendedResponses) {
@@ -371,7 +402,15 @@ TEST(CliProgram, ReinitialisesToNewParametersAndANewPassPhrase) {
 }
 
 TEST(CliProgram, FailsWithTheExitCodeAndAMessageThatSaysWhy) {
-    const std::string invalid = "zorvan-cli: Invalid OTP challenge.\n";
+    const auto invalid = [](const std::string& reason) {
+        return "zorvan-cli: Invalid OTP challenge. " + reason + "\n";
+    };
+    const std::string noSequence = invalid("It has no sequence number.");
+    const std::string used = invalid("Its sequence number is 0: the sequence is used up.");
+    const std::string noSeed = invalid("It has no seed.");
+    const auto notSequence = [&](const std::string& token) {
+        return invalid("'" + token + "' is not a sequence number: a plain decimal from 1 to 2147483647 is needed.");
+    };
     auto usage = [](const std::string& problem) { return "zorvan-cli: " + problem + "\n" + UsageText; };
     const struct {
         Arguments arguments;
@@ -379,20 +418,36 @@ TEST(CliProgram, FailsWithTheExitCodeAndAMessageThatSaysWhy) {
         int exitCode;
         std::string err;
     } cases[] = {
-        {{""}, "pass\n", 1, invalid},
-        {{"   "}, "pass\n", 1, invalid},
-        {{"otp-md5"}, "pass\n", 1, invalid},
-        {{"otp-md5", "99"}, "pass\n", 1, invalid},
-        {{"otp-md5 0 ab12"}, "pass\n", 1, invalid},
-        {{"otp-md5 2147483648 ab12"}, "pass\n", 1, invalid},
-        {{"otp-sha1 0 ab12"}, "pass\n", 1, invalid},
-        {{"otp-sha1 99"}, "pass\n", 1, invalid},
-        {{"s/key"}, "pass\n", 1, invalid},
-        {{"otp-sha1 otp-md5 99 ab12"}, "pass\n", 1, invalid},
-        {{"otp-sha256 99 ab12"}, "pass\n", 1, invalid},
-        {{"otp-sha1\t99 ab12"}, "pass\n", 1, invalid},
-        {{"otp-md5\t99 ab12"}, "pass\n", 1, invalid},
-        {{"--", "otp-md5", "-5", "ab12"}, "pass\n", 1, invalid},
+        {{""}, "pass\n", 1, noSequence},
+        {{"   "}, "pass\n", 1, noSequence},
+        {{"otp-md5"}, "pass\n", 1, noSequence},
+        {{"s/key"}, "pass\n", 1, noSequence},
+        {{"otp-md5", "99"}, "pass\n", 1, noSeed},
+        {{"otp-sha1 99"}, "pass\n", 1, noSeed},
+        {{"otp-md5 0 ab12"}, "pass\n", 1, used},
+        {{"otp-sha1 000 ab12"}, "pass\n", 1, used},
+        // The calculator reads these as C's strtol would, wrapping; here only
+        // a plain decimal within a host's range is a sequence number.
+        {{"otp-md5 2147483648 ab12"}, "pass\n", 1, notSequence("2147483648")},
+        {{"otp-md5 4294967395 test"}, "pass\n", 1, notSequence("4294967395")},
+        {{"99999999999999999999 test"}, "pass\n", 1, notSequence("99999999999999999999")},
+        {{"otp-md5 99x ab12"}, "pass\n", 1, notSequence("99x")},
+        {{"otp-md5 1e3 ab12"}, "pass\n", 1, notSequence("1e3")},
+        {{"otp-md5 +5 ab12"}, "pass\n", 1, notSequence("+5")},
+        {{"otp-md5 -5 ab12"}, "pass\n", 1, notSequence("-5")},
+        {{"--", "otp-md5", "-5", "ab12"}, "pass\n", 1, notSequence("-5")},
+        {{"otp-sha1 otp-md5 99 ab12"}, "pass\n", 1, notSequence("otp-md5")},
+        {{"otp-md5\t99 ab12"}, "pass\n", 1, notSequence("otp-md5\t99")},
+        {{"otp-md5 \t99 ab12"}, "pass\n", 1, notSequence("\t99")},
+        {{"md5 99 ab12"}, "pass\n", 1, notSequence("md5")},
+        {{"otp-sha256 99 ab12"},
+         "pass\n",
+         1,
+         invalid("The algorithm 'otp-sha256' is not supported: otp-md4, otp-md5, otp-sha1 and s/key are.")},
+        {{"OTP-SHA512 99 ab12"},
+         "pass\n",
+         1,
+         invalid("The algorithm 'OTP-SHA512' is not supported: otp-md4, otp-md5, otp-sha1 and s/key are.")},
         {{"99 ab12"}, "", 1, "zorvan-cli: No pass phrase was given.\n"},
         {{"99 ab12"}, std::string("abc\0def\n", 8), 1, "zorvan-cli: The pass phrase holds a NUL byte.\n"},
         {{"99 ab12"}, std::string("\0\n", 2), 1, "zorvan-cli: The pass phrase holds a NUL byte.\n"},
@@ -479,7 +534,12 @@ TEST(CliProgram, HelpListsEveryOptionAndGoesToStandardOutput) {
     }
     ExpectSuccess(RunCli({"-h"}, ""), help.out);
 
-    const std::string version = "zorvan-cli " ZORVAN_VERSION "\n";
+    // As GNU and BSD tools give it: the version, the licence, the home page.
+    const std::string version = "zorvan-cli " ZORVAN_VERSION
+                                "\n"
+                                "Copyright (c) 2026 the Zorvan developers\n"
+                                "Licence: MIT. Free to use, copy, change and pass on; no warranty.\n"
+                                "Home page: " ZORVAN_HOMEPAGE_URL "\n";
     ExpectSuccess(RunCli({"--version"}, ""), version);
     ExpectSuccess(RunCli({"otp-md5 99 ab12", "--version", "--bogus"}, ""), version);
 }

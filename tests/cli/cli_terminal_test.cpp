@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -199,6 +200,44 @@ TEST(CliTerminal, AsksForTheCurrentAndTheNewPassPhraseTwice) {
         EXPECT_EQ(session.Output(), prompts + shown);
         EXPECT_TRUE(session.EchoIsOn());
     }
+}
+
+// The example in --help is what a person sees at a terminal, prompts and
+// all: its command is run as given, with the same pass phrase typed at each
+// prompt, and every line it shows must come out, in order, and nothing else.
+TEST(CliTerminal, TheHelpExampleIsWhatTheTerminalShows) {
+    const std::string help = RunCli({"--help"}, "").out;
+    const std::size_t example = help.find("For example:\n\n");
+    ASSERT_NE(example, std::string::npos);
+    std::vector<std::string> lines;
+    for (std::size_t at = help.find('\n', example) + 2; help.compare(at, 2, "  ") == 0;) {
+        const std::size_t end = help.find('\n', at);
+        lines.push_back(help.substr(at + 2, end - at - 2));
+        at = end + 1;
+    }
+    const std::string command = "$ zorvan-cli ";
+    ASSERT_GE(lines.size(), 2u);
+    ASSERT_TRUE(lines[0].starts_with(command)) << lines[0];
+    std::vector<std::string> arguments;
+    for (std::size_t at = command.size(); at < lines[0].size();) {
+        const std::size_t end = std::min(lines[0].find(' ', at), lines[0].size());
+        arguments.push_back(lines[0].substr(at, end - at));
+        at = end + 1;
+    }
+
+    TerminalSession session(arguments);
+    std::string shown;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        shown += lines[i] + "\r\n";
+        if (lines[i].ends_with(": ")) {
+            ASSERT_TRUE(session.WaitForOutput(lines[i])) << session.Output();
+            session.Type("This is a test.\n");
+        }
+    }
+    // A prompt the example leaves out would wait for a line for ever.
+    ASSERT_TRUE(session.WaitForOutput(lines.back())) << session.Output();
+    EXPECT_EQ(session.Wait(), 0);
+    EXPECT_EQ(session.Output(), shown);
 }
 
 // Whether a process that catches no signal is ended by `signal`, as the

@@ -31,7 +31,7 @@ TEST(IsRfc2289Seed, TakesOneToSixteenLettersAndDigits) {
 
 TEST(ReinitialisationProblem, RefusesABadOrUnchangedSeed) {
     OtpChallenge challenge;
-    ASSERT_TRUE(ParseOtpChallenge("otp-md5 499 KE1234 ext", challenge));
+    ASSERT_EQ(ParseOtpChallenge("otp-md5 499 KE1234 ext", challenge).problem, OtpChallengeProblem::None);
     EXPECT_EQ(NewParameters(challenge, OtpAlgorithm::Sha1, 9, "").seed, "ke1235");
     EXPECT_EQ(NewParameters(challenge, OtpAlgorithm::Sha1, 9, "New1").seed, "new1");
 
@@ -40,7 +40,7 @@ TEST(ReinitialisationProblem, RefusesABadOrUnchangedSeed) {
     EXPECT_NE(ReinitialisationProblem(challenge, NewParameters(challenge, OtpAlgorithm::Md5, 499, "ke_1")), "");
 
     // An s/key seed keeps its case, and is still the same seed in another.
-    ASSERT_TRUE(ParseOtpChallenge("s/key 99 Seed7 ext", challenge));
+    ASSERT_EQ(ParseOtpChallenge("s/key 99 Seed7 ext", challenge).problem, OtpChallengeProblem::None);
     EXPECT_NE(ReinitialisationProblem(challenge, NewParameters(challenge, OtpAlgorithm::Md4, 499, "seed7")), "");
 }
 
