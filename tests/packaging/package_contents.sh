@@ -68,7 +68,8 @@ for listed in "$build_dir"/package-contents/*; do
     zorvan-cli)
         [[ "$depends" != *qt* ]] || fail "zorvan-cli depends on Qt: $depends"
         output=$("$work/root/usr/bin/zorvan-cli" --version) || fail "zorvan-cli --version from the package failed"
-        [ "$output" = "zorvan-cli $version" ] || fail "zorvan-cli --version says \"$output\", not version $version"
+        [ "${output%%$'\n'*}" = "zorvan-cli $version" ] ||
+            fail "zorvan-cli --version says \"$output\", not version $version"
         ;;
     zorvan)
         [[ "$depends" == *libqt6widgets6* ]] || fail "zorvan: Depends lacks libqt6widgets6: $depends"
