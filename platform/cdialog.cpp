@@ -132,7 +132,7 @@ void CDialog::DestroyWindow() {
         control->Detach();
     m_boundControls.clear();
     m_items.clear();
-    m_pWidget = nullptr;
+    Detach();
 }
 
 BOOL CDialog::OnInitDialog() {

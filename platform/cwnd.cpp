@@ -9,12 +9,15 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QtMath>
+#include <cstdlib>
 
 #include "platform/edit_text.h"
 #include "platform/line_edit_panel.h"
 #include "platform/password_edit.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
+#include "platform/x11_frame.h"
 
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
@@ -38,15 +41,26 @@ CMenu CWnd::GetSystemMenu(BOOL /*revert*/) { return CMenu(this); }
 
 // Qt places windows in its logical pixels, which under a scale factor are
 // not the screen's: the layer's callers count in the screen's, so that a
-// stored position means the same place at any scale.
+// stored position means the same place at any scale. Qt's pixels cannot
+// name every screen pixel (at scale 2 no odd one), so on X the frame is put
+// on the exact pixel natively, and read back as where it was put while Qt's
+// rounded position lies within one of its pixels of it: a window not moved
+// since then stores the point it was put at.
 void CWnd::GetWindowRect(QRect* rect) const {
-    *rect = ScaleOf(*m_pWidget->screen()).ToScreenPixels(m_pWidget->frameGeometry());
+    const ScreenScale scale = ScaleOf(*m_pWidget->screen());
+    *rect = scale.ToScreenPixels(m_pWidget->frameGeometry());
+    const int rounding = scale.scale == 1 ? 0 : qCeil(scale.scale);
+    if (m_placedAt && std::abs(rect->x() - m_placedAt->x()) <= rounding &&
+        std::abs(rect->y() - m_placedAt->y()) <= rounding)
+        rect->moveTopLeft(*m_placedAt);
 }
 
 void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
     const QScreen* screen = ScreenAtPixel(QPoint(x, y));
     const ScreenScale scale = screen ? ScaleOf(*screen) : ScreenScale{};
     m_pWidget->move(scale.ToLogicalPixels(QPoint(x, y)));  // a top-level widget's position is that of its frame
+    MoveX11Frame(*m_pWidget, QPoint(x, y));
+    m_placedAt = QPoint(x, y);
     if (!(flags & SWP_NOSIZE))
         m_pWidget->resize(QSize(cx, cy) / scale.scale);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QIcon>
+#include <QPoint>
 #include <QRect>
+#include <optional>
 
 #include "platform/cstring.h"
 #include "platform/win_types.h"
@@ -23,7 +25,10 @@ public:
 
     QWidget* GetSafeWidget() const { return m_pWidget; }
     void Attach(QWidget* widget) { m_pWidget = widget; }
-    void Detach() { m_pWidget = nullptr; }
+    void Detach() {
+        m_pWidget = nullptr;
+        m_placedAt.reset();
+    }
 
     void SetFocus();
     void SetWindowText(const char* text);
@@ -47,6 +52,9 @@ public:
 
 protected:
     QWidget* m_pWidget = nullptr;
+    // Where SetWindowPos last put the frame, in screen pixels, for as long
+    // as the window is attached.
+    std::optional<QPoint> m_placedAt;
 };
 
 // An edit control, bound to a field of a dialog by DDX_Control.

@@ -100,6 +100,13 @@ frame_of() {
         '{ print x - $3, y - $5, x + w + $4, y + h + $6 }'
 }
 
+# Whether the calculator's frame lies within 50 pixels of $1, $2.
+window_lies_near() {
+    local frame
+    read -r -a frame < <(frame_of "$window")
+    ((frame[0] - $1 < 50 && $1 - frame[0] < 50 && frame[1] - $2 < 50 && $2 - frame[1] < 50))
+}
+
 # Clicks the window $1 where the window $2, over it, leaves it visible: at
 # one of the corners of its client area.
 click_beside() {
@@ -383,23 +390,39 @@ step_11_window_buttons() {
 }
 
 # X and Y are the screen's pixels at any scale of Qt's, so the window opens
-# where it was left whatever the scale; a position with the title bar above
-# the screen, out of reach, opens at 20, 20.
+# where it was left whatever the scale, and a window not moved stores the
+# point it opened at, also where the point falls between two of Qt's
+# pixels; a position with the title bar above the screen, out of reach,
+# opens at 20, 20.
 step_12_positions_in_screen_pixels() {
     step="12 (positions in the screen's pixels, at any scale)"
-    local scale frame
+    local scale x y frame
     for scale in 2 1.5; do
-        set_profile_value X 150
-        set_profile_value Y 90
-        QT_SCALE_FACTOR=$scale start_zorvan
-        read -r -a frame < <(frame_of "$window")
-        [ "${frame[0]} ${frame[1]}" = "150 90" ] ||
-            fail "at scale $scale the window opens at ${frame[0]}, ${frame[1]}, not 150, 90"
-        xdotool key Escape
-        wait_for_zorvan_to_end
-        profile_value_is X 150 && profile_value_is Y 90 ||
-            fail "at scale $scale the position stored is $(profile_value X), $(profile_value Y), not 150, 90"
+        for point in "150 90" "101 77"; do
+            read -r x y <<<"$point"
+            set_profile_value X "$x"
+            set_profile_value Y "$y"
+            QT_SCALE_FACTOR=$scale start_zorvan
+            read -r -a frame < <(frame_of "$window")
+            [ "${frame[0]} ${frame[1]}" = "$x $y" ] ||
+                fail "at scale $scale the window opens at ${frame[0]}, ${frame[1]}, not $x, $y"
+            xdotool key Escape
+            wait_for_zorvan_to_end
+            profile_value_is X "$x" && profile_value_is Y "$y" ||
+                fail "at scale $scale the position stored is $(profile_value X), $(profile_value Y), not $x, $y"
+        done
     done
+    # A window moved stores where it lies now, to within the pixel Qt's
+    # rounding loses at that scale.
+    QT_SCALE_FACTOR=1.5 start_zorvan
+    xdotool windowmove "$window" 400 300
+    wait_until "the window has moved" window_lies_near 400 300
+    read -r -a frame < <(frame_of "$window")
+    xdotool key Escape
+    wait_for_zorvan_to_end
+    x=$(profile_value X) y=$(profile_value Y)
+    ((x - frame[0] <= 1 && frame[0] - x <= 1 && y - frame[1] <= 1 && frame[1] - y <= 1)) ||
+        fail "moved to ${frame[0]}, ${frame[1]} at scale 1.5, the window stores $x, $y"
     set_profile_value X 300
     set_profile_value Y -10
     start_zorvan
