@@ -14,6 +14,14 @@ std::string ChooseQtPlatform(const char* qtPlatform, const char* waylandDisplay,
 // has chosen a platform (which may need none, as Qt's offscreen one).
 bool DisplayNamed(const char* qtPlatform, const char* waylandDisplay, const char* x11Display);
 
+// The line that says why Qt could not open a window on the platforms it
+// was given ("xcb;wayland" and the like), when it is that no display named
+// for them answers, as after a login that has ended; empty for every other
+// cause (a platform Qt cannot load, a server that refuses the connection),
+// which Qt's own message tells better.
+std::string UnansweredDisplaysLine(const char* qtPlatforms, const char* waylandDisplay, const char* x11Display,
+                                   const char* runtimeDirectory);
+
 // Sets QT_QPA_PLATFORM from the environment as ChooseQtPlatform decides;
 // false, with nothing set, when no display is named.
 bool ChooseQtPlatformFromEnvironment();

@@ -6,9 +6,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "base/process_hardening.h"
 #include "platform/cwinapp.h"
+#include "platform/unanswered_display_watch.h"
 #include "platform/window_system.h"
 
 namespace {
@@ -41,7 +43,11 @@ int main(int argc, char* argv[]) {
     char fallbackName[] = "zorvan";
     char* qtArguments[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
     int qtArgumentCount = 1;
+    // A display named that no longer answers, as after an ssh or sudo
+    // session, would end in Qt's abort too.
+    std::optional<UnansweredDisplayWatch> watch(std::in_place);
     QApplication application(qtArgumentCount, qtArguments);
+    watch.reset();
     QApplication::setWindowIcon(ApplicationIcon());
 
     // The application runs its window inside InitInstance and returns FALSE

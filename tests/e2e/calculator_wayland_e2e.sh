@@ -200,17 +200,36 @@ step_3_title_bar_buttons() {
         fail "the position stored is $(profile_value X), $(profile_value Y), not 300, 200"
 }
 
-# Without any display, one line says so.
+# Runs the installed calculator with the environment given, where it cannot
+# open a window: it ends at once with status 1, and says why in one line.
+says_it_cannot_open_a_window() {
+    local expected=$1 status=0
+    shift
+    timeout 20 env "$@" "$prefix/bin/zorvan" >"$work/no-window.out" 2>"$work/no-window.err" || status=$?
+    [ "$status" -eq 1 ] || fail "zorvan with $* ended with status $status, not 1: $(cat "$work/no-window.err")"
+    [ "$(cat "$work/no-window.err")" = "$expected" ] || fail "zorvan with $* says \"$(cat "$work/no-window.err")\""
+    [ ! -s "$work/no-window.out" ] || fail "zorvan with $* writes \"$(cat "$work/no-window.out")\""
+}
+
+# Without any display, or with displays that no longer answer, as after a
+# login that has ended, one line says so, also when Qt's platform is chosen.
 step_4_no_display() {
-    step="4 (no display)"
-    local status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zorvan" >"$work/no-display.out" 2>"$work/no-display.err" ||
-        status=$?
-    [ "$status" -eq 1 ] || fail "zorvan without a display ended with status $status, not 1"
-    local expected="zorvan: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)."
-    [ "$(cat "$work/no-display.err")" = "$expected" ] ||
-        fail "zorvan without a display says \"$(cat "$work/no-display.err")\""
-    [ ! -s "$work/no-display.out" ] || fail "zorvan without a display writes \"$(cat "$work/no-display.out")\""
+    step="4 (no display, or none that answers)"
+    says_it_cannot_open_a_window "zorvan: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset)." \
+        -u DISPLAY -u WAYLAND_DISPLAY
+    local x11 wayland=zorvan-e2e-gone
+    x11=$(stale_x_display)
+    local ended="left over from a login that has ended?)"
+    says_it_cannot_open_a_window "zorvan: cannot open a window on $x11: no X server answers there (is DISPLAY $ended" \
+        -u WAYLAND_DISPLAY DISPLAY="$x11"
+    says_it_cannot_open_a_window \
+        "zorvan: cannot open a window on $wayland: no Wayland compositor answers there (is WAYLAND_DISPLAY $ended" \
+        -u DISPLAY WAYLAND_DISPLAY="$wayland"
+    says_it_cannot_open_a_window \
+        "zorvan: cannot open a window: no X server answers on $x11 and no Wayland compositor on $wayland (are DISPLAY and WAYLAND_DISPLAY $ended" \
+        DISPLAY="$x11" WAYLAND_DISPLAY="$wayland"
+    says_it_cannot_open_a_window "zorvan: cannot open a window on $x11: no X server answers there (is DISPLAY $ended" \
+        QT_QPA_PLATFORM=xcb DISPLAY="$x11"
 }
 
 install_into_temporary_prefix

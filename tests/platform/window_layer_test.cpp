@@ -191,6 +191,37 @@ private slots:
         QCOMPARE(DisplayNamed(values[0], values[1], values[2]), displayNamed);
     }
 
+    // Which failures the one line tells: those where every platform tried
+    // has a display named where nothing listens (a runtime folder that does
+    // not exist, an X display number no server takes).
+    void unansweredDisplaysLine_data() {
+        QTest::addColumn<QString>("qtPlatforms");
+        QTest::addColumn<QString>("waylandDisplay");
+        QTest::addColumn<QString>("x11Display");
+        QTest::addColumn<QString>("line");
+        const QString ended = QStringLiteral(" left over from a login that has ended?)");
+        // clang-format off
+        QTest::newRow("X11") << "xcb" << "" << ":65534"
+            << "zorvan: cannot open a window on :65534: no X server answers there (is DISPLAY" + ended;
+        QTest::newRow("Wayland over EGL, with its options") << "wayland-egl:option" << "gone" << ""
+            << "zorvan: cannot open a window on gone: no Wayland compositor answers there (is WAYLAND_DISPLAY" + ended;
+        QTest::newRow("both") << "xcb;wayland" << "gone" << ":65534"
+            << "zorvan: cannot open a window: no X server answers on :65534 and no Wayland compositor on gone "
+               "(are DISPLAY and WAYLAND_DISPLAY" + ended;
+        QTest::newRow("a platform it cannot judge") << "xcb;vnc" << "" << ":65534" << "";
+        QTest::newRow("no display named for a platform") << "xcb;wayland" << "" << ":65534" << "";
+        // clang-format on
+    }
+
+    void unansweredDisplaysLine() {
+        QFETCH(QString, qtPlatforms);
+        QFETCH(QString, waylandDisplay);
+        QFETCH(QString, x11Display);
+        QFETCH(QString, line);
+        const QByteArray values[] = {qtPlatforms.toLatin1(), waylandDisplay.toLatin1(), x11Display.toLatin1()};
+        QCOMPARE(QString::fromStdString(UnansweredDisplaysLine(values[0], values[1], values[2], "/nonexistent")), line);
+    }
+
     void isWaylandPlatform_data() {
         QTest::addColumn<QString>("platform");
         QTest::addColumn<bool>("wayland");
