@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
@@ -37,20 +38,32 @@ struct WipedPropertyReply {
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, WipedPropertyReply>;
 
-enum class Encoding { Utf8, Latin1 };
+// How a target's bytes read. Compound text starts out in ISO 8859-1, and
+// only escape sequences (ESC, and CSI for the direction) change that: a
+// text without one is Latin-1, and one with any is refused rather than
+// converted, which would take Xlib and the locale's tables for a text no
+// challenge or pass phrase needs.
+enum class Encoding { Utf8, Latin1, CompoundText };
 
 // The targets under which owners offer text, in the order they are taken,
-// and how their bytes read, as Qt reads them.
+// and how their bytes read, as Qt reads them; Qt 6 reads no compound text,
+// where older Qt read it through the locale.
 struct TextTarget {
     const char* name;
     Encoding encoding;
 };
-constexpr std::array<TextTarget, 4> kTextTargets{{
+constexpr std::array<TextTarget, 6> kTextTargets{{
     {"UTF8_STRING", Encoding::Utf8},
     {"text/plain;charset=utf-8", Encoding::Utf8},
     {"STRING", Encoding::Latin1},
+    {"TEXT", Encoding::Latin1},
     {"text/plain", Encoding::Utf8},
+    {"COMPOUND_TEXT", Encoding::CompoundText},
 }};
+
+bool ChangesCharacterSet(std::string_view compoundText) {
+    return compoundText.find_first_of("\x1b\x9b") != std::string_view::npos;
+}
 
 // The atoms a request names besides the text targets, in the order kept.
 enum ProtocolAtom : std::size_t { kClipboard, kProperty, kIncr, kTargets, kProtocolAtoms };
@@ -307,9 +320,16 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
     zorvan::SecretBuffer bytes;
     if (!target || !request.Receive(*target, LongestBytes(longest), bytes))
         return std::nullopt;
-    const auto size = static_cast<qsizetype>(bytes.Size());
-    QString text = kTextTargets[*target].encoding == Encoding::Utf8 ? QString::fromUtf8(bytes.Text(), size)
-                                                                    : QString::fromLatin1(bytes.Text(), size);
+    // Programs that send a C string send its NUL too, which Qt drops.
+    std::string_view text8(bytes.Text(), bytes.Size());
+    if (text8.ends_with('\0'))
+        text8.remove_suffix(1);
+    const Encoding encoding = kTextTargets[*target].encoding;
+    if (encoding == Encoding::CompoundText && ChangesCharacterSet(text8))
+        return std::nullopt;
+    const auto size = static_cast<qsizetype>(text8.size());
+    QString text =
+        encoding == Encoding::Utf8 ? QString::fromUtf8(text8.data(), size) : QString::fromLatin1(text8.data(), size);
     if (text.size() > longest)
         return std::nullopt;
     return text;

@@ -88,7 +88,13 @@ TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
         {"Latin-1", {"STRING"}, "k\xe9", QString::fromUtf8("k\xc3\xa9")},
         {"plain MIME text", {"text/plain"}, "k\xc3\xa9", QString::fromUtf8("k\xc3\xa9")},
         {"invalid UTF-8", {"UTF8_STRING"}, "a\xff", QString::fromUtf8("a\xef\xbf\xbd")},
+        {"TEXT, as Latin-1", {"TEXT"}, "k\xe9", QString::fromUtf8("k\xc3\xa9")},
+        {"COMPOUND_TEXT in its first character set, Latin-1",
+         {"COMPOUND_TEXT"},
+         "k\xe9",
+         QString::fromUtf8("k\xc3\xa9")},
         {"NULs kept", {"UTF8_STRING"}, std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
+        {"but for one at the end, as a C string ends", {"TEXT"}, std::string("k\0", 2), QStringLiteral("k")},
         {"exactly the longest", {"UTF8_STRING"}, std::string(kLongest, 'x'), QString(kLongest, u'x')},
     };
     for (const auto& c : cases) {
@@ -122,6 +128,7 @@ TEST(X11Clipboard, RefusesWhatItCannotUse) {
         std::string bytes;
     } cases[] = {
         {"no text target", {"image/png"}, "png"},
+        {"COMPOUND_TEXT that changes its character set", {"COMPOUND_TEXT"}, "k\x1b-A\xe9"},
         {"one unit too long", {"UTF8_STRING"}, std::string(kLongest + 1, 'x')},
         // A thousand characters of three bytes each fit; one byte more does not.
         {"longer in bytes than any fitting text", {"UTF8_STRING"}, std::string(3001, 'x')},
