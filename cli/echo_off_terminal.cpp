@@ -51,10 +51,11 @@ bool InForeground() {
     return foreground < 0 ? errno == ENOTTY : foreground == getpgrp();
 }
 
-// Stops the process under the default action of the stop signal `signal`
-// and returns when it is continued: true then, false when it did not stop
-// (the system discards a stop of an orphaned process group).
-bool StopBy(int signal) {
+// Stops the process under the default action of the stop signal `signal`,
+// sent to `whom` as kill takes it, and returns when it is continued: true
+// then, false when it did not stop (the system discards a stop of an
+// orphaned process group).
+bool StopBy(int signal, pid_t whom) {
     sigset_t stopAndContinue;
     sigemptyset(&stopAndContinue);
     sigaddset(&stopAndContinue, signal);
@@ -68,7 +69,7 @@ bool StopBy(int signal) {
     struct sigaction previous;
     sigaction(signal, &stopByDefault, &previous);
     g_continued = 0;
-    raise(signal);
+    kill(whom, signal);
     sigprocmask(SIG_UNBLOCK, &stopAndContinue, nullptr);  // the process stops here until continued
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     sigaction(signal, &previous, nullptr);
@@ -77,10 +78,13 @@ bool StopBy(int signal) {
 
 // Waits, stopped as a read from the background would stop the process,
 // until it is in the foreground; looks again each time it is continued,
-// since "bg" continues it in the background. False when it cannot stop.
+// since "bg" continues it in the background. As that read would, it stops
+// the whole process group, the job: a shell sees a job stopped only when
+// all of it is, and "fg" continues only a job it sees stopped. False when
+// it cannot stop.
 bool WaitForForeground() {
     while (!InForeground()) {
-        if (!StopBy(SIGTTIN))
+        if (!StopBy(SIGTTIN, 0))
             return false;
     }
     return true;
@@ -138,7 +142,9 @@ void RestoreAndEnd(int signal) {
 void RestoreWhileStopped(int signal) {
     const int savedErrno = errno;
     DropUnreadAndRestore();
-    StopBy(signal);
+    // Where the terminal sent the signal, it went to the whole job already;
+    // where another process sent it to this one alone, this one stops alone.
+    StopBy(signal, getpid());
     if (WaitForForeground()) {
         tcsetattr(g_terminal, TCSANOW, &g_echoOff);
         // The prompt went with the shell's output while the job was stopped.

@@ -386,26 +386,42 @@ TEST(CliTerminal, StopAtThePromptGivesTheTerminalBackAndFgAsksAgain) {
 
 // A job in the background must leave the terminal to the shell's
 // foreground, even where it was started to ignore SIGTTOU, which would let
-// it change the terminal's settings: it waits, stopped, until "fg" brings it
-// to the foreground, and asks then. Where no shell can bring it there (its
-// process group is orphaned), it says so and ends.
+// it change the terminal's settings: it waits, stopped with its whole job
+// as a read from the background stops it, a pipeline too, until "fg"
+// brings it to the foreground, and asks then. Where no shell can bring it
+// there (its process group is orphaned), it says so and ends.
 TEST(CliTerminal, InTheBackgroundTheProgramWaitsForTheForeground) {
+    const struct {
+        const char* name;
+        std::string job;
+        const char* response;
+    } jobs[] = {
+        {"alone, ignoring SIGTTOU", "(trap '' TTOU; exec " + CliPath + " otp-md5 99 test) &",
+         "BAIL TUFT BITS GANG CHEF THY"},
+        {"in a pipeline", CliPath + " otp-md5 99 test | tr A-Z a-z &", "bail tuft bits gang chef thy"},
+    };
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.name);
+        ShellSession shell;
+        ASSERT_TRUE(shell.Ready());
+        ASSERT_TRUE(shell.Run(job.job));
+        EXPECT_TRUE(shell.JobStops()) << shell.Output();
+        EXPECT_TRUE(shell.EchoIsOn());
+        EXPECT_EQ(shell.Output().find("Pass phrase: "), std::string::npos) << "no prompt from the background";
+
+        const std::size_t beforeFg = shell.Output().size();
+        shell.Type("fg\n");
+        ASSERT_TRUE(shell.WaitForOutput("Pass phrase: ", beforeFg)) << shell.Output();
+        EXPECT_FALSE(shell.EchoIsOn());
+        shell.Type("This is a test.\n");
+        EXPECT_TRUE(shell.WaitForOutput(job.response, beforeFg)) << shell.Output();
+        ASSERT_TRUE(shell.WaitForOutput("$ ", beforeFg));
+        EXPECT_TRUE(shell.EchoIsOn());
+        EXPECT_EQ(shell.Output().find("This is a test."), std::string::npos) << "no echo of the pass phrase";
+    }
+
     ShellSession shell;
     ASSERT_TRUE(shell.Ready());
-    ASSERT_TRUE(shell.Run("(trap '' TTOU; exec " + CliPath + " otp-md5 99 test) &"));
-    EXPECT_TRUE(shell.JobStops()) << shell.Output();
-    EXPECT_TRUE(shell.EchoIsOn());
-    EXPECT_EQ(shell.Output().find("Pass phrase: "), std::string::npos) << "no prompt from the background";
-
-    const std::size_t beforeFg = shell.Output().size();
-    shell.Type("fg\n");
-    ASSERT_TRUE(shell.WaitForOutput("Pass phrase: ", beforeFg)) << shell.Output();
-    EXPECT_FALSE(shell.EchoIsOn());
-    shell.Type("This is a test.\n");
-    EXPECT_TRUE(shell.WaitForOutput("BAIL TUFT BITS GANG CHEF THY", beforeFg)) << shell.Output();
-    ASSERT_TRUE(shell.WaitForOutput("$ ", beforeFg));
-    EXPECT_TRUE(shell.EchoIsOn());
-
     const std::size_t beforeOrphan = shell.Output().size();
     // Without job control, the subshell would give the job /dev/null to read;
     // the pause lets the subshell end and the shell take the terminal back
