@@ -18,8 +18,9 @@
 namespace zorvan {
 namespace {
 
-// O_NONBLOCK: a FIFO in the file's place must not hang the reader.
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+// O_NONBLOCK: a FIFO put in the file's place meanwhile must not hang the
+// reader.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
 
 constexpr std::size_t kRandomLength = 6;
 
@@ -144,16 +145,15 @@ void RemoveLeftoverTemporaries(const FilePlace& file) {
     }
 }
 
-std::optional<std::string> ReadFileContents(const std::string& path) {
-    const UniqueFd fd(::open(path.c_str(), kReadFlags));
-    if (!fd.Valid()) {
-        return errno == ENOENT ? std::optional<std::string>(std::string()) : std::nullopt;
-    }
-    return ReadOpenFile(fd.Get());
-}
-
 std::optional<std::string> ReadFileContents(const FilePlace& file) {
-    const UniqueFd fd(::openat(file.directory.Get(), file.name.c_str(), kReadFlags | O_NOFOLLOW));
+    // Looked at before it is opened; what is opened is looked at again
+    // (ReadOpenFile), since the name may lead elsewhere meanwhile.
+    struct stat status{};
+    if (::fstatat(file.directory.Get(), file.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+        return std::nullopt;
+    }
+    const UniqueFd fd(::openat(file.directory.Get(), file.name.c_str(), kReadFlags));
     if (!fd.Valid()) {
         return errno == ENOENT || errno == ELOOP ? std::optional<std::string>(std::string()) : std::nullopt;
     }

@@ -13,15 +13,13 @@ namespace zorvan {
 // that a file grown by mistake or on purpose costs next to nothing.
 constexpr std::size_t kLargestFile = std::size_t{1} << 20;
 
-// The whole contents of a regular file; the empty text when the file does
-// not exist; nothing when it cannot be read (no permission, a directory or
-// a device in its place, a read error) or holds more than kLargestFile
-// bytes, also where it grows beyond them while it is read.
-std::optional<std::string> ReadFileContents(const std::string& path);
-
-// The same for the file at a place FindFilePlace found, where no link is
-// followed: one there leads nowhere (FindFilePlace follows every other),
-// and reads as no file.
+// The whole contents of the regular file at a place FindFilePlace found;
+// the empty text when the file does not exist; nothing when it cannot be
+// read (no permission, a directory, a FIFO or a device in its place, a read
+// error) or holds more than kLargestFile bytes, also where it grows beyond
+// them while it is read. No link is followed: one there leads nowhere
+// (FindFilePlace follows every other), and reads as no file. Nothing but a
+// regular file is opened, for what opening a device may do.
 std::optional<std::string> ReadFileContents(const FilePlace& file);
 
 // Replaces the contents of the file at the place in one step, so that any

@@ -26,11 +26,14 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
         return std::nullopt;
     }
     try {
-        // A file that is missing, cannot be read or holds no text holds no
-        // keys.
-        const std::string path = zorvan::ProfilePath(fileName);
+        // The file is found as a write finds it, so that root reading with a
+        // user's HOME follows no link the write would refuse. A file that
+        // is missing, cannot be read or holds no text holds no keys.
+        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName, false);
+        const std::optional<zorvan::FilePlace> file =
+            named ? zorvan::FindFilePlace(named->directory.Get(), named->name) : std::nullopt;
         const std::optional<zorvan::ProfileText> text =
-            path.empty() ? std::nullopt : ProfileTextOf(zorvan::ReadFileContents(path));
+            file ? ProfileTextOf(zorvan::ReadFileContents(*file)) : std::nullopt;
         if (!text) {
             return std::nullopt;
         }
@@ -99,7 +102,7 @@ bool zorvan::WriteProfileString(const char* section, const char* key, const char
         // may be a link into another directory. All else is done in the
         // directories found, so that no link put on the way meanwhile can
         // lead root's write elsewhere.
-        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName);
+        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName, true);
         if (!named) {
             return false;
         }

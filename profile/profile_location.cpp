@@ -41,9 +41,10 @@ std::string ProfilePath(const std::string& fileName) {
     return directory.empty() ? "" : directory + "/" + fileName;
 }
 
-std::optional<FilePlace> ProfileFilePlace(const std::string& fileName) {
+std::optional<FilePlace> ProfileFilePlace(const std::string& fileName, bool makeMissing) {
     const std::string path = ProfilePath(fileName);
-    UniqueFd directory = path.empty() ? UniqueFd() : OpenTrustedDirectory(DirectoryOf(path), !IsPathName(fileName));
+    UniqueFd directory =
+        path.empty() ? UniqueFd() : OpenTrustedDirectory(DirectoryOf(path), makeMissing && !IsPathName(fileName));
     if (!directory.Valid()) {
         return std::nullopt;
     }

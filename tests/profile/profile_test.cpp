@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -757,6 +759,75 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
             EXPECT_EQ(ReadText(c.written), "[Defaults]\nX=1\n");
             EXPECT_EQ(OwnerOf(c.written), (Owner{kUser, kGroup}));
         }
+    }
+}
+
+// Whether the file at `path` was opened, by any process, while `step` ran.
+bool OpenedWhile(const std::string& path, const std::function<void()>& step) {
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(watch, 0);
+    EXPECT_GE(::inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+    step();
+    alignas(inotify_event) char events[4096];
+    const bool opened = ::read(watch, events, sizeof events) > 0;
+    ::close(watch);
+    return opened;
+}
+
+// A read finds the file as a write does: root reading with a user's HOME
+// follows a user's link only to what the user owns, and opens nothing but a
+// regular file there, so that a link to a FIFO or a device opens nothing
+// (opening some devices has effects) and gives the defaults.
+TEST_F(ProfileFile, RootReadsThroughTrustedLinksToRegularFilesOnly) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root reads through another user's links and makes devices";
+    }
+    ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);
+    const std::string config = m_directory / "config";  // the user's
+    ASSERT_EQ(::mkdir(config.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(config.c_str(), kUser, kGroup), 0);
+    const std::string path = config + "/zorvan.ini";
+    const auto make = [&](const std::string& target, uid_t owner, const std::function<int()>& create) {
+        ASSERT_EQ(create(), 0) << target;
+        ASSERT_EQ(::lchown(target.c_str(), owner, owner == 0 ? 0 : kGroup), 0);
+    };
+    const auto regular = [](const std::string& target) {
+        return [target] {
+            WriteText(target, "[Defaults]\nX=7\n");
+            return 0;
+        };
+    };
+    const auto fifo = [](const std::string& target) { return [target] { return ::mkfifo(target.c_str(), 0644); }; };
+    // The null device, with a name and an owner of its own.
+    const auto device = [](const std::string& target) {
+        return [target] { return ::mknod(target.c_str(), S_IFCHR | 0644, ::makedev(1, 3)); };
+    };
+    const struct {
+        const char* name;
+        std::string target;
+        uid_t owner;
+        std::function<int()> create;
+        std::int32_t read;
+    } cases[] = {
+        {"a link to root's file", m_directory / "roots.ini", 0, regular(m_directory / "roots.ini"), 20},
+        {"a link to root's FIFO", m_directory / "roots-fifo", 0, fifo(m_directory / "roots-fifo"), 20},
+        {"a link to the user's FIFO", config + "/fifo", kUser, fifo(config + "/fifo"), 20},
+        {"a link to the user's device", config + "/device", kUser, device(config + "/device"), 20},
+        {"a link to the user's file", config + "/dotfile.ini", kUser, regular(config + "/dotfile.ini"), 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        std::filesystem::remove(c.target);
+        make(c.target, c.owner, c.create);
+        ASSERT_EQ(::symlink(c.target.c_str(), path.c_str()), 0);
+        ASSERT_EQ(::lchown(path.c_str(), kUser, kGroup), 0);
+        const bool opened = OpenedWhile(c.target, [&] {
+            EXPECT_EQ(
+                FinishWithin(10, [&] { return GetPrivateProfileIntA("Defaults", "X", 20, path.c_str()) == c.read; }),
+                Finish::Succeeded);
+        });
+        EXPECT_EQ(opened, c.read != 20);
     }
 }
 
