@@ -4,6 +4,7 @@
 #include <new>
 
 #include "base/secure_wipe.h"
+#include "base/vector_registers.h"
 
 namespace zorvan {
 
@@ -43,7 +44,7 @@ bool SecretBuffer::Reserve(std::size_t size) noexcept {
         std::memcpy(data, m_data, kept);
     }
     data[kept] = '\0';
-    Clear();
+    Clear();  // which clears the registers the copy went through
     m_data = data;
     m_size = kept;
     m_capacity = size + 1;
@@ -64,6 +65,7 @@ bool SecretBuffer::Insert(std::size_t position, const char* data, std::size_t si
     }
     std::memmove(m_data + position + size, m_data + position, m_size - position);
     std::memcpy(m_data + position, data, size);
+    ClearVectorRegisters();
     m_size = needed;
     m_data[m_size] = '\0';
     return true;
@@ -76,6 +78,7 @@ void SecretBuffer::Erase(std::size_t position, std::size_t size) noexcept {
     std::memmove(m_data + position, m_data + position + size, m_size - position - size);
     m_size -= size;
     SecureWipe(m_data + m_size, size);
+    ClearVectorRegisters();
 }
 
 void SecretBuffer::RemoveLast() noexcept {
@@ -84,10 +87,13 @@ void SecretBuffer::RemoveLast() noexcept {
     }
 }
 
+// Also the end of whatever was made of the text, such as a digest: what it
+// left in the vector registers goes with the text.
 void SecretBuffer::Clear() noexcept {
     if (m_data != nullptr) {
         SecureWipe(m_data, m_capacity);
         delete[] m_data;
+        ClearVectorRegisters();
     }
     m_data = nullptr;
     m_size = 0;

@@ -6,7 +6,8 @@ namespace zorvan {
 
 // A growable NUL-terminated text for secrets: pass phrases and what is made
 // of them. Every block it lets go of is wiped first, when it grows as well as
-// when it is cleared, moved from or destroyed. It never throws: a step that
+// when it is cleared, moved from or destroyed, and every copy into it or
+// within it, and every wipe, ends by clearing the vector registers. It never throws: a step that
 // needs memory it cannot have returns false and leaves the text as it was.
 class SecretBuffer {
 public:

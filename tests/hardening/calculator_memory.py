@@ -7,17 +7,21 @@ accessibility bus on as for a screen reader's user. It gives the password
 field pass phrases of 20, 61 and 150 characters, ASCII and not, as a person
 would (xdotool): typed key by key, typed with dead keys for the accented
 letters (which Qt's input method composes), then pasted from the clipboard
-with Ctrl+V, and computes each with auto clear on, checking its response
-against zorvan-cli's. After each computation it dumps the running process
-with gcore and searches the whole dump, released heap included, for every
-pass phrase given so far, whole: in UTF-8, in Latin-1 and in UTF-16 (little
-endian), the encodings the calculator, Qt and X hold text in, and spread out
-as QLineEdit's undo record holds it. Last it types one pass phrase, pastes
-another over it and closes the window: the dump taken as the process makes
-its last system call must hold none of them either. Any copy found fails
-the test, which then tells where each copy lies (the mapping, the offset in
-it and the bytes around it) and keeps the first dump that holds one, with
-the process's mappings, in BUILD_DIR/calculator_memory-copies for gdb.
+with Ctrl+V, and one of 30,000 characters pasted in pieces of 1,000, one
+paste after the other; it computes each with auto clear on, checking its
+response against zorvan-cli's. After each computation it dumps the running
+process with gcore and searches the whole dump, released heap included, for
+every pass phrase given so far, whole: in UTF-8, in Latin-1 and in UTF-16
+(little endian), the encodings the calculator, Qt and X hold text in, and
+spread out as QLineEdit's undo record holds it. Last it types one pass
+phrase, pastes another over it, pastes the long one after it in pieces again
+and closes the window: the dump taken as the process makes its last system
+call must hold none of them either, and no 16 bytes in a row of any on a
+thread's stack or in its registers, where the C library's string functions
+leave the last bytes they copied. Any copy found fails the test, which then
+tells where each copy lies (the mapping, the offset in it and the bytes
+around it) and keeps the first dump that holds one, with the process's
+mappings, in BUILD_DIR/calculator_memory-copies for gdb.
 
 Meanwhile a listener on the accessibility bus (text_events.py) hears every
 text event: those of the password field must carry the mask character
@@ -32,9 +36,11 @@ CAP_SYS_PTRACE) may dump it.
 import json
 
 import os
+import random
 import re
 import shutil
 import struct
+import string
 import subprocess
 import sys
 import tempfile
@@ -57,6 +63,16 @@ PASS_PHRASES = [
     "Ein sehr langes Passwort mit Umlauten äöü ÄÖÜ ß, Akzenten éèê àâ ç, dem Euro €, Griechisch αβγ δεζ"
     " ηθι, Kyrillisch жщю, so dass es 150 Zeichen hat, ja",
 ]
+# Pasted alone, in pieces: a pass phrase far longer than any other.
+# Pseudo-random, so that any 16 bytes of it are its own. The C library
+# copies a piece of 1,000 bytes with vector registers, the last of which it
+# leaves holding the piece's end.
+PASTED_PIECE = 1000
+LONG_PASS_PHRASE = "".join(random.Random(30).choices(string.ascii_letters + string.digits + " .,;:!?-äöüß€",
+                                                     k=30000))
+# This many bytes of a pass phrase in a row are a copy on a stack or in the
+# registers.
+PIECE_BYTES = 16
 # The dead keys that compose the accented letters, by the mark they add.
 DEAD_KEYS = {"\u0300": "dead_grave", "\u0301": "dead_acute", "\u0302": "dead_circumflex",
              "\u0308": "dead_diaeresis", "\u0327": "dead_cedilla"}
@@ -234,16 +250,19 @@ class Dump:
         headers = [struct.unpack_from("<IIQQQQ", self.memory, phoff + i * entry_size) for i in range(count)]
         self.segments = [(offset, address, size) for kind, _, offset, address, _, size in headers if kind == 1]
         # And its notes (PT_NOTE), as (offset, end, type, thread): each
-        # thread's registers follow its status note, which names it.
-        # Registers hold pieces of what a thread worked on last.
+        # thread's registers follow its status note, which names it and
+        # holds its stack pointer. Registers hold pieces of what a thread
+        # worked on last.
         self.notes = []
+        self.stack_pointers = {}
         for offset, size in ((offset, size) for kind, _, offset, _, _, size in headers if kind == 4):
             end, thread = offset + size, None
             while offset + 12 <= end:
                 name_size, data_size, kind = struct.unpack_from("<III", self.memory, offset)
                 data = offset + 12 + (name_size + 3 & ~3)
-                if kind == 1:  # NT_PRSTATUS, whose pr_pid is at 32
+                if kind == 1:  # NT_PRSTATUS: pr_pid at 32, then rsp in pr_reg (from 112) at 152
                     thread, = struct.unpack_from("<i", self.memory, data + 32)
+                    self.stack_pointers[thread], = struct.unpack_from("<Q", self.memory, data + 112 + 152)
                 self.notes.append((data, data + data_size, kind, thread))
                 offset = data + (data_size + 3 & ~3)
 
@@ -263,6 +282,22 @@ class Dump:
         before = self.memory[max(low, start - self.CONTEXT):start].hex(" ")
         after = self.memory[end:min(high, end + self.CONTEXT)].hex(" ")
         return f"{place}\n{'':11}before: {before}\n{'':11}after:  {after}"
+
+    def registers(self):
+        """The spans of the core that hold threads' registers."""
+        return [(data, end) for data, end, kind, _ in self.notes if kind in self.NOTES]
+
+    def stacks(self):
+        """The spans of the core that hold each thread's stack: the whole
+        mapping its stack pointer lies in, as (thread, start, end)."""
+        spans = []
+        for thread, pointer in self.stack_pointers.items():
+            for line in self.mappings:
+                low, high = (int(bound, 16) for bound in line.split(maxsplit=1)[0].split("-"))
+                if low <= pointer < high:
+                    spans += [(thread, offset + max(low - address, 0), offset + min(high - address, size))
+                              for offset, address, size in self.segments if address < high and low < address + size]
+        return spans
 
     def mapping_of(self, address):
         for line in self.mappings:
@@ -331,6 +366,10 @@ class Calculator:
         self.desktop.set_clipboard(pass_phrase)
         self.xdotool("key", "ctrl+v")
 
+    def paste_in_pieces(self, pass_phrase):
+        for start in range(0, len(pass_phrase), PASTED_PIECE):
+            self.paste(pass_phrase[start:start + PASTED_PIECE])
+
     def compute(self, give, pass_phrase):
         """Gives the pass phrase to the password field (`give` is type or
         paste) and computes; auto copy puts the response on the clipboard,
@@ -386,11 +425,10 @@ def describe(pass_phrase):
     return f"{len(pass_phrase):3} characters, {'ASCII' if pass_phrase.isascii() else 'not ASCII'}"
 
 
-def count_copies(dump, newest, earlier, folder, name):
+def count_copies(dump, newest, earlier):
     """Prints the copies the dump holds of the newest pass phrases, form by
     form, and of the earlier ones in all, and where each lies; returns how
-    many it found. The first dump that holds any is kept in the folder as
-    NAME: one is enough for gdb, and each is some 150 MiB."""
+    many it found."""
     found = []
     for how, pass_phrase in newest:
         spans = copies_in(dump.memory, pass_phrase)
@@ -403,12 +441,69 @@ def count_copies(dump, newest, earlier, folder, name):
     print(f"         earlier pass phrases: {len(older)} ({len(dump.memory) >> 20} MiB dumped)")
     for what, form, span in found + older:
         print(f"         {form} copy of the {what} pass phrase {dump.where(*span)}")
-    if found + older and not os.path.exists(folder):
+    return len(found + older)
+
+
+def pieces_of(pass_phrases):
+    """Every PIECE_BYTES bytes of the pass phrases in a row, in each encoding
+    they are held in, with the pass phrase, the encoding and the offset in it
+    each piece comes from."""
+    pieces = {}
+    for pass_phrase in pass_phrases:
+        for encoding in ("utf-8", "utf-16-le", "latin-1"):
+            try:
+                data = pass_phrase.encode(encoding)
+            except UnicodeEncodeError:
+                continue
+            for start in range(len(data) - PIECE_BYTES + 1):
+                pieces.setdefault(data[start:start + PIECE_BYTES], (pass_phrase, encoding, start))
+    return pieces
+
+
+def pieces_in(memory, start, end, pieces):
+    """The stretches of memory[start:end] made of pieces, as (start, end,
+    where the first piece comes from); pages of zeros hold none."""
+    stretches = []
+    for page in range(start, end, 4096):
+        if memory.count(0, page, min(page + 4096, end)) == min(4096, end - page):
+            continue
+        for offset in range(page, min(page + 4096, end - PIECE_BYTES + 1)):
+            origin = pieces.get(memory[offset:offset + PIECE_BYTES])
+            if origin is None:
+                continue
+            if stretches and offset < stretches[-1][1]:
+                stretches[-1][1] = offset + PIECE_BYTES
+            else:
+                stretches.append([offset, offset + PIECE_BYTES, origin])
+    return stretches
+
+
+def count_pieces(dump, pass_phrases):
+    """Prints the pieces of the pass phrases that the threads' stacks and
+    registers hold, and where each lies; returns how many it found."""
+    pieces = pieces_of(pass_phrases)
+    found = [("", *stretch) for start, end in dump.registers()
+             for stretch in pieces_in(dump.memory, start, end, pieces)]
+    found += [(f"on the stack of thread {thread}, ", *stretch) for thread, start, end in dump.stacks()
+              for stretch in pieces_in(dump.memory, start, end, pieces)]
+    print(f"         pieces of {PIECE_BYTES} bytes or more on the {len(dump.stack_pointers)} threads' stacks and in "
+          f"their registers: {len(found)}")
+    for place, start, end, (pass_phrase, encoding, offset) in found:
+        print(f"         {end - start} bytes of the {describe(pass_phrase)} pass phrase in {encoding}, from byte "
+              f"{offset}, {place}{dump.where(start, end)}")
+    return len(found)
+
+
+def settle(dump, copies, folder, name):
+    """Keeps the first dump that holds copies in the folder as NAME (one is
+    enough for gdb, and each is some 150 MiB), and discards the others;
+    returns the copies."""
+    if copies and not os.path.exists(folder):
         dump.keep(folder, name)
         print(f"         the dump is kept as {folder}/{name}.core, its mappings as {name}.maps")
     else:
         dump.discard()
-    return len(found + older)
+    return copies
 
 
 def what_was_heard(path):
@@ -457,28 +552,33 @@ def main(build_dir):
             composed = [text for text in PASS_PHRASES if any(map(dead_key_strokes, text))]
             for how, give, pass_phrases in (("typed", calculator.type, PASS_PHRASES),
                                             ("composed", calculator.compose, composed),
-                                            ("pasted", calculator.paste, PASS_PHRASES)):
+                                            ("pasted", calculator.paste, PASS_PHRASES),
+                                            ("pasted", calculator.paste_in_pieces, [LONG_PASS_PHRASE])):
                 for pass_phrase in pass_phrases:
                     calculator.compute(give, pass_phrase)
-                    copies += count_copies(calculator.memory(), [(how, pass_phrase)], given, kept,
-                                           f"{len(given) + 1:02}-{how}")
+                    dump = calculator.memory()
+                    copies += settle(dump, count_copies(dump, [(how, pass_phrase)], given), kept,
+                                     f"{len(given) + 1:02}-{how}")
                     given.append(pass_phrase)
             # At exit the field holds a pass phrase that was pasted over one
-            # typed before it.
+            # typed before it, and the long one pasted after it.
             typed, pasted = PASS_PHRASES[-1], PASS_PHRASES[-2]
             calculator.xdotool("key", *calculator.keys_to_password_field)
             calculator.type(typed)
             calculator.xdotool("key", "ctrl+a")
             calculator.paste(pasted)
-            print("at exit, with a pass phrase typed and one pasted over it in the field:")
+            calculator.paste_in_pieces(LONG_PASS_PHRASE)
+            print("at exit, with a pass phrase typed, one pasted over it and the long one after it in the field:")
             dump = calculator.memory_at_exit(lambda: calculator.xdotool("key", "Escape"))
-            copies += count_copies(dump, [("typed", typed), ("pasted", pasted)], PASS_PHRASES[:-2], kept, "at-exit")
+            copies += settle(dump, count_copies(dump, [("typed", typed), ("pasted", pasted)],
+                                                [text for text in given if text not in (typed, pasted)])
+                             + count_pieces(dump, given), kept, "at-exit")
             telling = what_was_heard(events)
         finally:
             desktop.stop()
     if copies:
-        raise Failure(f"the calculator's memory holds {copies} whole copies of pass phrases; the first dump that "
-                      f"holds one is in {kept}")
+        raise Failure(f"the calculator's memory holds {copies} copies of pass phrases or pieces of them; the first "
+                      f"dump that holds one is in {kept}")
     if telling:
         raise Failure(f"{telling} text events on the accessibility bus tell what the password field holds")
 
