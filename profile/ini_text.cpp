@@ -50,9 +50,9 @@ IniLine ClassifyLine(std::string_view line) {
 }
 
 // Takes the next line off the front of `rest`, without its LF and the CRs
-// before it. All of them go, not just one: a line written back ends in LF
-// alone, so a CR kept here would be read as the line end the next time, and
-// a value ending in "\r\r\n" would change when another key is written.
+// before it. All of them go, not just one: a CR kept here would be written
+// back before the line end, and a value ending in "\r\r\n" would change
+// when another key is written.
 // A last line without a line end counts; the empty rest after a final line
 // end does not.
 bool TakeLine(std::string_view& rest, std::string_view& line) {
@@ -104,7 +104,8 @@ bool IsWritableIniEntry(std::string_view section, std::string_view key, std::str
            keyName.front() != ';' && value.find_first_of("\r\n") == std::string_view::npos;
 }
 
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view lineEnd) {
     const std::string_view wantedSection = Trim(section);
     const std::string_view wantedKey = Trim(key);
 
@@ -152,9 +153,9 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     }
 
     std::string result;
-    result.reserve(text.size() + headerText.size() + keyText.size() + 4);
+    result.reserve(text.size() + lines.size() * lineEnd.size() + headerText.size() + keyText.size());
     for (const std::string_view line : lines) {
-        result.append(line).push_back('\n');
+        result.append(line).append(lineEnd);
     }
     return result;
 }

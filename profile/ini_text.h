@@ -25,8 +25,9 @@ bool IsWritableIniEntry(std::string_view section, std::string_view key, std::str
 // The text with `key` in the first section named `section` set to `value`:
 // the key's line replaced where it exists, else the key added after the
 // section's last key, else the section added at the end. Every other line is
-// kept, in its order; every line of the result ends in LF. Expects an entry
-// that IsWritableIniEntry accepts.
-std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+// kept, in its order; every line of the result ends in `lineEnd` (LF or
+// CRLF). Expects an entry that IsWritableIniEntry accepts.
+std::string SetIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value,
+                        std::string_view lineEnd);
 
 }  // namespace zorvan

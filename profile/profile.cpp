@@ -7,10 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "profile/file_contents.h"
-#include "profile/file_lock.h"
 #include "profile/ini_text.h"
-#include "profile/profile_location.h"
+#include "profile/profile_file.h"
 #include "profile/text_form.h"
 
 namespace {
@@ -26,14 +24,9 @@ std::optional<std::string> FindProfileValue(const char* section, const char* key
         return std::nullopt;
     }
     try {
-        // The file is found as a write finds it, so that root reading with a
-        // user's HOME follows no link the write would refuse. A file that
-        // is missing, cannot be read or holds no text holds no keys.
-        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName, false);
-        const std::optional<zorvan::FilePlace> file =
-            named ? zorvan::FindFilePlace(named->directory.Get(), named->name) : std::nullopt;
-        const std::optional<zorvan::ProfileText> text =
-            file ? ProfileTextOf(zorvan::ReadFileContents(*file)) : std::nullopt;
+        // A file that is missing, cannot be read or holds no text holds no
+        // keys.
+        const std::optional<zorvan::ProfileText> text = ProfileTextOf(zorvan::ReadProfileFile(fileName));
         if (!text) {
             return std::nullopt;
         }
@@ -97,35 +90,19 @@ bool zorvan::WriteProfileString(const char* section, const char* key, const char
         return false;
     }
     try {
-        // The way to the file is walked once: to its directory first, where
-        // the lock lies beside its name, and then on from the name, which
-        // may be a link into another directory. All else is done in the
-        // directories found, so that no link put on the way meanwhile can
-        // lead root's write elsewhere.
-        const std::optional<zorvan::FilePlace> named = zorvan::ProfileFilePlace(fileName, true);
-        if (!named) {
-            return false;
-        }
-        const zorvan::ScopedFileLock lock(named->directory.Get(), named->name + ".lock", wait);
-        if (!lock.Held()) {
-            return false;
-        }
-        const std::optional<zorvan::FilePlace> file = zorvan::FindFilePlace(named->directory.Get(), named->name);
-        if (!file) {
-            return false;
-        }
-        zorvan::RemoveLeftoverTemporaries(*file);
         // A file that exists but cannot be read, or holds no text, is not
         // overwritten with our key alone: that would lose all that is in it.
         // The new text keeps the old one's form (UTF-16, a byte order mark)
         // and its size limit, so that it reads back.
-        const std::optional<zorvan::ProfileText> old = ProfileTextOf(zorvan::ReadFileContents(*file));
-        if (!old) {
-            return false;
-        }
-        const std::optional<std::string> bytes =
-            zorvan::EncodeProfileText(old->form, zorvan::SetIniValue(old->text, section, key, value));
-        return bytes && bytes->size() <= zorvan::kLargestFile && zorvan::ReplaceFileContents(*file, *bytes);
+        return zorvan::RewriteProfileFile(fileName, wait, [&](const std::string& bytes) -> std::optional<std::string> {
+            const std::optional<zorvan::ProfileText> old = zorvan::DecodeProfileText(bytes);
+            if (!old) {
+                return std::nullopt;
+            }
+            std::optional<std::string> edited = zorvan::EncodeProfileText(
+                old->form, zorvan::SetIniValue(old->text, section, key, value, zorvan::kProfileLineEnd));
+            return edited && edited->size() <= zorvan::kLargestFile ? edited : std::nullopt;
+        });
     } catch (const std::bad_alloc&) {
         // Out of memory before the new file replaced the old one: the old
         // file stands as it was.

@@ -7,8 +7,8 @@
 
 // The private-profile (INI) file service, in the shape the Windows API gives
 // it. A file name without a directory is looked for in the profile
-// directory, $XDG_CONFIG_HOME or ~/.config, which stands for the Windows
-// directory; a name with a directory is used as it is.
+// directory (see ProfileDirectory); a name with a directory is used as it
+// is.
 
 // The key's value read as a signed decimal integer, or `defaultValue` when the
 // file, the section or the key is missing, or the value is no such number.

@@ -1,4 +1,4 @@
-#include "profile/file_contents.h"
+#include "profile/posix/file_contents.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "profile/file_owner.h"
-#include "profile/unique_fd.h"
+#include "profile/posix/file_owner.h"
+#include "profile/posix/unique_fd.h"
 
 namespace zorvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "profile/file_lock.h"
+#include "profile/posix/file_lock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
-#include "profile/file_owner.h"
+#include "profile/posix/file_owner.h"
 
 namespace zorvan {
 namespace {

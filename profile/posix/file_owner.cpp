@@ -1,4 +1,4 @@
-#include "profile/file_owner.h"
+#include "profile/posix/file_owner.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "profile/file_path.h"
+#include "profile/posix/file_path.h"
 
 namespace zorvan {
 

@@ -1,4 +1,4 @@
-#include "profile/profile_location.h"
+#include "profile/posix/profile_file_place.h"
 
 #include <cstdlib>
 #include <utility>
@@ -6,7 +6,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "profile/file_path.h"
+#include "profile/posix/file_path.h"
+#include "profile/profile_location.h"
 
 namespace zorvan {
 namespace {

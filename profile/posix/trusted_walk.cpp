@@ -1,4 +1,4 @@
-#include "profile/trusted_walk.h"
+#include "profile/posix/trusted_walk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "profile/file_owner.h"
+#include "profile/posix/file_owner.h"
 
 namespace zorvan {
 namespace {

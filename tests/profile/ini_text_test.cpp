@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -68,13 +69,19 @@ TEST(SetIniValue, EditsOneKeyAndKeepsEverythingElse) {
          "[A]\nk=v\n\n[Defaults]\nX=1\n"},
         {"add a section after a blank line", "[A]\nk=v\n\n", "Defaults", "X", "1", "[A]\nk=v\n\n[Defaults]\nX=1\n"},
         {"CRLF becomes LF", "[Defaults]\r\nX=0\r\nY=1\r\n", "defaults", "x", "1", "[Defaults]\nX=1\nY=1\n"},
+        {"CRs before LF go", "[Defaults]\r\r\nX=0\r\n", "Defaults", "Y", "1", "[Defaults]\nX=0\nY=1\n"},
         {"only the first duplicate section is edited", "[D]\nY=1\n[D]\nX=0\n", "D", "X", "1",
          "[D]\nY=1\nX=1\n[D]\nX=0\n"},
         {"only the first duplicate key is edited", "[D]\nX=0\nX=5\n", "D", "X", "1", "[D]\nX=1\nX=5\n"},
         {"empty value", "[D]\nX=0\n", "D", "X", "", "[D]\nX=\n"},
     };
     for (const EditCase& c : cases) {
-        EXPECT_EQ(SetIniValue(c.before, c.section, c.key, c.value), c.after) << c.name;
+        EXPECT_EQ(SetIniValue(c.before, c.section, c.key, c.value, "\n"), c.after) << c.name;
+        std::string afterInCrlf;
+        for (const char letter : std::string_view(c.after)) {
+            afterInCrlf += letter == '\n' ? "\r\n" : std::string(1, letter);
+        }
+        EXPECT_EQ(SetIniValue(c.before, c.section, c.key, c.value, "\r\n"), afterInCrlf) << c.name << ", in CRLF";
     }
 }
 
@@ -99,7 +106,7 @@ TEST(SetIniValue, EveryWritableValueReadsBackUnchanged) {
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
         EXPECT_TRUE(IsWritableIniEntry("Defaults", "Challenge", value));
-        const std::string written = SetIniValue(messyFile, "Defaults", "Challenge", value);
+        const std::string written = SetIniValue(messyFile, "Defaults", "Challenge", value, "\n");
         EXPECT_EQ(FindIniValue(written, "Defaults", "Challenge").value_or("(no value)"), value);
         EXPECT_NE(written.find("junk\0\n; comment\n"s), std::string::npos) << "foreign lines kept";
     }

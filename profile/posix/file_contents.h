@@ -1,17 +1,13 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "profile/trusted_walk.h"
+#include "profile/posix/trusted_walk.h"
+#include "profile/profile_file.h"
 
 namespace zorvan {
-
-// The largest file read: far beyond any settings file, and small enough
-// that a file grown by mistake or on purpose costs next to nothing.
-constexpr std::size_t kLargestFile = std::size_t{1} << 20;
 
 // The whole contents of the regular file at a place FindFilePlace found;
 // the empty text when the file does not exist; nothing when it cannot be

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "profile/unique_fd.h"
+#include "profile/posix/unique_fd.h"
 
 namespace zorvan {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "profile/lock_wait.h"
-#include "profile/unique_fd.h"
+#include "profile/posix/unique_fd.h"
 
 namespace zorvan {
 
