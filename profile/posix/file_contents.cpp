@@ -1,6 +1,6 @@
 #include "profile/posix/file_contents.h"
 
-#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,7 @@
 
 #include "profile/posix/file_owner.h"
 #include "profile/posix/unique_fd.h"
+#include "profile/temporary_name.h"
 
 namespace zorvan {
 namespace {
@@ -21,8 +22,6 @@ namespace {
 // O_NONBLOCK: a FIFO put in the file's place meanwhile must not hang the
 // reader.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-
-constexpr std::size_t kRandomLength = 6;
 
 // Read no further than the limit, whatever the file does meanwhile: one
 // that grows while it is read must not hold the reader.
@@ -68,20 +67,16 @@ bool WriteAll(int fd, std::string_view data) {
 }
 
 // A temporary file of `file` in the directory, made as mkostemp makes one,
-// which takes a path: the name, a dot and six random letters or digits,
-// mode 0600, never one that exists or a link. Sets `name` to its name.
+// which takes a path: named by TemporaryNameOf, mode 0600, never one that
+// exists or a link. Sets `name` to its name.
 int MakeTemporaryFile(int directory, const std::string& file, std::string& name) {
-    static constexpr char kLettersAndDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     constexpr int kAttempts = 100;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        unsigned char random[kRandomLength];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        std::array<unsigned char, kTemporaryRandomLength> random{};
+        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
             return -1;
         }
-        name = file + ".";
-        for (const unsigned char byte : random) {
-            name += kLettersAndDigits[byte % (sizeof kLettersAndDigits - 1)];
-        }
+        name = TemporaryNameOf(file, random);
         const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
@@ -97,16 +92,6 @@ void SyncDirectory(int directory) {
     if (fd.Valid()) {
         ::fsync(fd.Get());
     }
-}
-
-// The name MakeTemporaryFile gives a temporary file of `file`: the name, a
-// dot and six letters or digits.
-bool IsTemporaryNameOf(std::string_view name, std::string_view file) {
-    const auto isLetterOrDigit = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    };
-    return name.size() == file.size() + 1 + kRandomLength && name.substr(0, file.size()) == file &&
-           name[file.size()] == '.' && std::all_of(name.end() - kRandomLength, name.end(), isLetterOrDigit);
 }
 
 }  // namespace
