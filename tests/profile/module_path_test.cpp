@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ TEST(GetModuleFileNameA, GivesTheRunningExecutableCutToTheBuffer) {
     const std::uint32_t length = GetModuleFileNameA(full, sizeof full);
     ASSERT_GT(length, 0u);
     const std::string path(full, length);
-    EXPECT_EQ(path.front(), '/');
-    EXPECT_TRUE(path.ends_with("/zorvan_profile_tests")) << path;
+    EXPECT_TRUE(std::filesystem::path(path).is_absolute()) << path;
+    EXPECT_EQ(ProfileFileName(path), "zorvan_profile_tests.ini") << path;
 
     char cut[6];
     EXPECT_EQ(GetModuleFileNameA(cut, sizeof cut), 5u);

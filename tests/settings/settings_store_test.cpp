@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_text.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_directory.h"
 
 namespace {
 
+using zorvan::testing::InLineEnds;
 using zorvan::testing::LockHolder;
 using zorvan::testing::ReadText;
 using zorvan::testing::WriteText;
@@ -50,7 +52,7 @@ TEST_F(SettingsStoreTest, IntegersAreWrittenAsDecimalTextAndReadBackUnchanged) {
     } cases[] = {{-8, "-8"}, {0, "0"}, {20, "20"}, {5, "5"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
     for (const auto& c : cases) {
         ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", c.value));
-        EXPECT_EQ(ReadText(m_path), std::string("[Defaults]\nX=") + c.text + "\n");
+        EXPECT_EQ(ReadText(m_path), InLineEnds(std::string("[Defaults]\nX=") + c.text + "\n"));
         EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), c.value);
     }
 }
@@ -107,23 +109,22 @@ TEST_F(SettingsStoreTest, WritesKeepWhatOthersPutInTheFile) {
     ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", -8));
     ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "Y", 30));
 
-    EXPECT_EQ(ReadText(m_path),
-              "; written by hand\n"
-              "[Other]\n"
-              "Challenge=not ours\n"
-              "\n"
-              "[ defaults ]\n"
-              "autopaste=0\n"
-              "Extra=kept\n"
-              "AutoCopy=0\n"
-              "AutoDecrement=0\n"
-              "AutoClear=0\n"
-              "Algorithm=MD4\n"
-              "Challenge=otp-md5 498 ke1234\n"
-              "X=-8\n"
-              "Y=30\n"
-              "[Defaults]\n"
-              "X=999\n");
+    EXPECT_EQ(ReadText(m_path), InLineEnds("; written by hand\n"
+                                           "[Other]\n"
+                                           "Challenge=not ours\n"
+                                           "\n"
+                                           "[ defaults ]\n"
+                                           "autopaste=0\n"
+                                           "Extra=kept\n"
+                                           "AutoCopy=0\n"
+                                           "AutoDecrement=0\n"
+                                           "AutoClear=0\n"
+                                           "Algorithm=MD4\n"
+                                           "Challenge=otp-md5 498 ke1234\n"
+                                           "X=-8\n"
+                                           "Y=30\n"
+                                           "[Defaults]\n"
+                                           "X=999\n"));
 }
 
 // A user action's writes fail at once after its wait for a held lock ran
@@ -143,7 +144,7 @@ TEST_F(SettingsStoreTest, EachUserActionWaitsForTheLockOnce) {
     EXPECT_FALSE(std::filesystem::exists(m_path));
     const UserAction next;
     EXPECT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 1));
-    EXPECT_EQ(ReadText(m_path), "[Defaults]\nAutoPaste=1\n");
+    EXPECT_EQ(ReadText(m_path), InLineEnds("[Defaults]\nAutoPaste=1\n"));
 }
 
 TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
@@ -154,7 +155,7 @@ TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
     EXPECT_EQ(renamed.GetProfileInt("Defaults", "AutoPaste", 1), 1);
     EXPECT_EQ(renamed.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
     ASSERT_TRUE(renamed.WriteProfileInt("Defaults", "X", 100));
-    EXPECT_EQ(ReadText(m_directory / "zorvan-work.ini"), "[Defaults]\nX=100\n");
+    EXPECT_EQ(ReadText(m_directory / "zorvan-work.ini"), InLineEnds("[Defaults]\nX=100\n"));
 
     const SettingsStore sameName("zorvan.ini", m_directory.Path() + "/");
     EXPECT_EQ(sameName.GetProfileInt("Defaults", "AutoPaste", 1), 0) << "nothing is cached: each call reads the file";

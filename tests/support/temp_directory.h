@@ -1,37 +1,45 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace zorvan::testing {
 
-// A fresh directory for one test, removed with everything in it afterwards.
+// A fresh directory for one test, removed with everything in it afterwards:
+// in $TMPDIR or /tmp, or the user's temporary folder on Windows.
 class TempDirectory {
 public:
     TempDirectory() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/zorvan-test-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt) {
+            const std::filesystem::path candidate = base / ("zorvan-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate)) {
+                std::filesystem::permissions(candidate, std::filesystem::perms::owner_all);
+                m_path = candidate.string();
+            }
+        }
+        if (m_path.empty()) {
             throw std::runtime_error("cannot make a temporary directory");
         }
-        m_path = pattern;
     }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
     ~TempDirectory() {
         std::error_code ignored;
         // A test may have made parts of the tree read-only.
+        const auto writable = [&](const std::filesystem::path& path) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                         ignored);
+        };
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_path, ignored)) {
-            if (entry.is_directory(ignored)) {
-                ::chmod(entry.path().c_str(), 0700);
+            if (!entry.is_symlink(ignored)) {
+                writable(entry.path());
             }
         }
-        ::chmod(m_path.c_str(), 0700);
+        writable(m_path);
         std::filesystem::remove_all(m_path, ignored);
     }
 

@@ -28,28 +28,17 @@
 #include <unistd.h>
 
 #include "profile/ini_text.h"
+#include "tests/profile/profile_calls.h"
 #include "tests/support/file_text.h"
 #include "tests/support/lock_holder.h"
-#include "tests/support/temp_directory.h"
 
 namespace {
 
-using namespace std::string_literals;
 using zorvan::testing::LockHolder;
+using zorvan::testing::ProfileFile;
 using zorvan::testing::ReadText;
+using zorvan::testing::WriteKey;
 using zorvan::testing::WriteText;
-
-std::string ReadString(const std::string& path, const char* key, std::uint32_t size = 260) {
-    std::string buffer(size, '#');
-    const std::uint32_t length =
-        GetPrivateProfileStringA("Defaults", key, "default", buffer.data(), size, path.c_str());
-    EXPECT_EQ(buffer[length], '\0');
-    return buffer.substr(0, length);
-}
-
-bool WriteKey(const std::string& path, const char* key, const std::string& value) {
-    return WritePrivateProfileStringA("Defaults", key, value.c_str(), path.c_str());
-}
 
 struct Owner {
     uid_t user;
@@ -156,32 +145,6 @@ Finish FinishWithin(int seconds, const std::function<bool()>& step) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Finish::Succeeded : Finish::Failed;
 }
 
-// Bytes from a fixed pseudo-random sequence.
-std::string RandomBytes(std::size_t count) {
-    std::string bytes;
-    std::uint32_t seed = 12345;
-    for (std::size_t i = 0; i < count; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        bytes.push_back(static_cast<char>(seed >> 24));
-    }
-    return bytes;
-}
-
-const std::string kUtf16Mark = "\xFF\xFE";
-
-std::string Utf16(std::u16string_view text, bool littleEndian) {
-    std::string bytes;
-    for (const char16_t unit : text) {
-        const char low = static_cast<char>(unit & 0xFF);
-        const char high = static_cast<char>(unit >> 8);
-        bytes.append(littleEndian ? std::string{low, high} : std::string{high, low});
-    }
-    return bytes;
-}
-
-std::string Utf16Le(std::u16string_view text) { return Utf16(text, true); }
-std::string Utf16Be(std::u16string_view text) { return Utf16(text, false); }
-
 // What this process has read so far, in bytes, by any read call.
 std::uint64_t BytesReadByThisProcess() {
     std::ifstream io("/proc/self/io");
@@ -193,111 +156,6 @@ std::uint64_t BytesReadByThisProcess() {
         }
     }
     return 0;
-}
-
-class ProfileFile : public ::testing::Test {
-protected:
-    zorvan::testing::TempDirectory m_directory;
-    std::string m_path = m_directory / "zorvan.ini";
-};
-
-TEST_F(ProfileFile, StringReadsAreCutToTheBufferAndTerminated) {
-    WriteText(m_path, "[Defaults]\nChallenge=" + std::string(300, 'c') + "\nEmpty=\n");
-    EXPECT_EQ(ReadString(m_path, "Challenge"), std::string(259, 'c'));
-    EXPECT_EQ(ReadString(m_path, "Challenge", 5), "cccc");
-    EXPECT_EQ(ReadString(m_path, "Challenge", 1), "");
-    EXPECT_EQ(ReadString(m_path, "Empty"), "");
-    EXPECT_EQ(ReadString(m_path, "Missing"), "default");
-    EXPECT_EQ(ReadString(m_path, "Missing", 4), "def");
-
-    char untouched = '#';
-    EXPECT_EQ(GetPrivateProfileStringA("Defaults", "Challenge", "", &untouched, 0, m_path.c_str()), 0u);
-    EXPECT_EQ(untouched, '#');
-}
-
-TEST_F(ProfileFile, IntegersAreReadAsTheDecimalNumberTheValueStartsWith) {
-    const struct {
-        const char* text;
-        std::int32_t expected;
-    } cases[] = {
-        {"-8", -8},
-        {"0", 0},
-        {"2147483647", 2147483647},
-        {"-2147483648", INT32_MIN},
-        {" 7 ", 7},
-        {"+3", 3},
-        {"5 pixels", 5},
-        {"0x10", 0},
-        {"", 42},
-        {"on", 42},
-        {"-", 42},
-        {"2147483648", 42},
-        {"-99999999999", 42},
-    };
-    for (const auto& c : cases) {
-        WriteText(m_path, "[Defaults]\nX="s + c.text + "\n");
-        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 42, m_path.c_str()), c.expected) << '"' << c.text << '"';
-    }
-}
-
-TEST_F(ProfileFile, BadFilesGiveWhatTheyReallyHold) {
-    std::string garbage = RandomBytes(65536);
-    std::replace(garbage.begin(), garbage.end(), '\0', '\1');  // NULs make no text file
-    const struct {
-        const char* name;
-        std::string text;
-    } files[] = {
-        {"binary garbage", garbage + "\n[Defaults]\nX=7\n" + garbage},
-        {"a line of 1,000,000 bytes", "[Defaults]\nX=7\nY=" + std::string(1000000, 'y') + "\nZ=z"},
-        {"no final line end", "[Defaults]\nX=7"},
-    };
-    for (const auto& file : files) {
-        WriteText(m_path, file.text);
-        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 7) << file.name;
-
-        ASSERT_TRUE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << file.name;
-        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 0, m_path.c_str()), 7) << file.name;
-        EXPECT_EQ(ReadString(m_path, "Challenge"), "otp-md5 499 ke1234") << file.name;
-    }
-    EXPECT_EQ(ReadString(m_path, "Missing"), "default");
-}
-
-// What is no settings file, or none to handle whole, reads as an empty one,
-// so the defaults apply, and is never rewritten, so nothing in it is lost:
-// a file beyond 1 MiB, one a write would take beyond it, and a file with
-// NUL bytes that is not UTF-16 (binary data, UTF-16 without its mark).
-TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) {
-    constexpr std::size_t kLimit = std::size_t{1} << 20;
-    const std::string head = "[Defaults]\nX=7\n";
-    const auto fileOfSize = [&](std::size_t size) {
-        return head + "Y=" + std::string(size - head.size() - 3, 'y') + "\n";
-    };
-    const struct {
-        const char* name;
-        std::string text;
-    } files[] = {
-        {"1 MiB and a byte", fileOfSize(kLimit + 1)},
-        {"10 MiB", fileOfSize(10 * kLimit)},
-        {"NULs in 8-bit text", head + "Z=\0tail\n"s},
-        {"random bytes", head + RandomBytes(kLimit - head.size())},
-        {"UTF-16 without its byte order mark", Utf16Le(u"[Defaults]\r\nX=7\r\n")},
-        {"UTF-16 big-endian", "\xFE\xFF"s + Utf16Be(u"[Defaults]\r\nX=7\r\n")},
-        {"UTF-16 with a byte left over", kUtf16Mark + Utf16Le(u"[Defaults]\r\nX=7\r\n") + "\n"},
-    };
-    for (const auto& file : files) {
-        WriteText(m_path, file.text);
-        EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 20) << file.name;
-        EXPECT_EQ(ReadString(m_path, "Y"), "default") << file.name;
-        EXPECT_FALSE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << file.name;
-        EXPECT_TRUE(ReadText(m_path) == file.text) << file.name << ": the file is as it was";
-    }
-
-    WriteText(m_path, fileOfSize(kLimit));
-    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 7) << "1 MiB is still read";
-    EXPECT_FALSE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << "a write would take it beyond 1 MiB";
-    EXPECT_EQ(std::filesystem::file_size(m_path), kLimit);
-    EXPECT_TRUE(WriteKey(m_path, "X", "8")) << "a write that keeps it within 1 MiB";
-    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 8);
 }
 
 // A file that grows while it is read (another program appending to it
@@ -333,47 +191,6 @@ TEST_F(ProfileFile, ReadOfAGrowingFileStopsAtTheSizeLimit) {
     ::waitpid(grower, nullptr, 0);
 }
 
-// Notepad's "Unicode" is UTF-16LE with a byte order mark, which Windows'
-// own profile functions read and write as such: the text reads as UTF-8,
-// and a write leaves the file in UTF-16LE with its mark, every other line
-// as it was, unpaired surrogates included. A value with no UTF-16 form
-// fails the write.
-TEST_F(ProfileFile, Utf16FileFromWindowsIsReadAndWrittenBackInUtf16) {
-    const std::string loneSurrogate = "\x00\xD8";
-    WriteText(m_path, kUtf16Mark +
-                          Utf16Le(u"; Notepad\r\n[Defaults]\r\nX=5\r\nChallenge=otp-md5 499 k\u00eb1234\r\nZ=") +
-                          loneSurrogate + Utf16Le(u"\r\n"));
-    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 5);
-    EXPECT_EQ(ReadString(m_path, "Challenge"),
-              "otp-md5 499 k\xC3\xAB"
-              "1234");
-
-    ASSERT_TRUE(WriteKey(m_path, "Algorithm", "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E"));
-    const std::string expected = kUtf16Mark +
-                                 Utf16Le(u"; Notepad\n[Defaults]\nX=5\nChallenge=otp-md5 499 k\u00eb1234\nZ=") +
-                                 loneSurrogate + Utf16Le(u"\nAlgorithm=MD4 \u20ac \U0001D11E\n");
-    EXPECT_TRUE(ReadText(m_path) == expected);
-    EXPECT_EQ(ReadString(m_path, "Algorithm"), "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E");
-
-    EXPECT_FALSE(WriteKey(m_path, "Y", "\xFF\xFE"));
-    EXPECT_TRUE(ReadText(m_path) == expected) << "the file is as it was";
-}
-
-TEST_F(ProfileFile, Utf8ByteOrderMarkIsKept) {
-    WriteText(m_path, "\xEF\xBB\xBF[Defaults]\r\nX=5\r\n");
-    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 5);
-    ASSERT_TRUE(WriteKey(m_path, "Y", "6"));
-    EXPECT_EQ(ReadText(m_path), "\xEF\xBB\xBF[Defaults]\nX=5\nY=6\n");
-}
-
-TEST_F(ProfileFile, DirectoryInPlaceOfTheFileGivesDefaultsAndFailsWrites) {
-    ASSERT_EQ(::mkdir(m_path.c_str(), 0700), 0);
-    EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 20);
-    EXPECT_EQ(ReadString(m_path, "Challenge"), "default");
-    EXPECT_FALSE(WriteKey(m_path, "X", "1"));
-    EXPECT_TRUE(std::filesystem::is_directory(m_path));
-}
-
 // A file larger than all the memory the process may have reads as one that
 // cannot be read, and a write fails and leaves it as it was. The sanitizer
 // build skips it: AddressSanitizer cannot run in a limited address space.
@@ -401,12 +218,6 @@ TEST_F(ProfileFile, FileTooLargeForMemoryGivesDefaultsAndFailsWrites) {
     file.read(start.data(), static_cast<std::streamsize>(start.size()));
     EXPECT_EQ(start, head) << "the file is as it was";
     EXPECT_EQ(Listing(m_directory.Path()), (std::set<std::string>{"zorvan.ini", "zorvan.ini.lock"}));
-}
-
-TEST_F(ProfileFile, WriteIntoMissingDirectoryFails) {
-    const std::string path = m_directory / "missing/zorvan.ini";
-    EXPECT_FALSE(WriteKey(path, "X", "1"));
-    EXPECT_FALSE(std::filesystem::exists(m_directory / "missing"));
 }
 
 TEST_F(ProfileFile, NewFileIsPrivateAndAnExistingFileKeepsItsMode) {
@@ -502,23 +313,6 @@ TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;
 }
 
-// A writer waits a while for a lock another copy holds, then gives up: the
-// write fails and the file stays as it was, and a lock let go meanwhile lets
-// the write through.
-TEST_F(ProfileFile, WriterWaitsForTheLockAWhileOnly) {
-    WriteText(m_path, "[Defaults]\nX=1\n");
-    {
-        const LockHolder holder(m_path + ".lock");
-        ASSERT_TRUE(holder.Held());
-        EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "2"); }), Finish::Failed);
-        EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\n");
-    }
-    const LockHolder briefHolder(m_path + ".lock", std::chrono::milliseconds(300));
-    ASSERT_TRUE(briefHolder.Held());
-    EXPECT_EQ(FinishWithin(10, [&] { return WriteKey(m_path, "X", "3"); }), Finish::Succeeded);
-    EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=3\n");
-}
-
 // How many threads and open descriptors this process has.
 std::size_t EntriesIn(const char* directory) {
     const auto entries = std::filesystem::directory_iterator(directory);
@@ -537,29 +331,6 @@ TEST_F(ProfileFile, WritesThatGiveUpOnTheLockLeaveNoThreadOrDescriptor) {
     }
     EXPECT_EQ(EntriesIn("/proc/self/task"), threads);
     EXPECT_EQ(EntriesIn("/proc/self/fd"), descriptors);
-}
-
-// The writes of one user action share one wait for a lock another copy
-// holds: once it has run out, each later write fails at once, as long as
-// the lock is held; one let go lets the next write through.
-TEST_F(ProfileFile, WritesSharingAWaitWaitOnceInAll) {
-    WriteText(m_path, "[Defaults]\nX=1\n");
-    auto holder = std::make_unique<LockHolder>(m_path + ".lock");
-    ASSERT_TRUE(holder->Held());
-    zorvan::LockWait wait;
-    const auto write = [&](const char* key) {
-        return zorvan::WriteProfileString("Defaults", key, "2", m_path.c_str(), wait);
-    };
-    EXPECT_FALSE(write("X"));
-    EXPECT_TRUE(wait.RanOut());
-    const auto afterWait = std::chrono::steady_clock::now();
-    EXPECT_FALSE(write("Y"));
-    EXPECT_FALSE(write("AutoCopy"));
-    // Far below the wait the first write made: these made none.
-    EXPECT_LT(std::chrono::steady_clock::now() - afterWait, zorvan::LockWait::kLongest / 2);
-    holder.reset();
-    EXPECT_TRUE(write("Y"));
-    EXPECT_EQ(ReadText(m_path), "[Defaults]\nX=1\nY=2\n");
 }
 
 // Only a regular file serves as the lock file: a FIFO would hang the open,
