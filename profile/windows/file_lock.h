@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "profile/windows/unique_handle.h"
+
+namespace zorvan {
+
+// An exclusive lock (LockFileEx) on a lock file, held for the object's
+// life. Every copy of the program that writes a file takes the lock on the
+// same lock file first, so their read-modify-write steps never interleave.
+// The lock file is created when missing and left in place: removing it
+// would let two writers lock two different files. Only a regular file
+// serves: a reparse point, a folder or a device in its place fails the
+// lock.
+class ScopedFileLock {
+public:
+    // Tries for the lock until `deadline`, and fails when it is not had by
+    // then. No thread waits and nothing is left behind: the lock is asked
+    // for without waiting, again every few milliseconds. (An overlapped
+    // LockFileEx waited on with a timeout would keep the system's queue of
+    // waiters, but wine never completes a lock that had to wait, even once
+    // the lock is let go.)
+    ScopedFileLock(const std::wstring& path, std::chrono::steady_clock::time_point deadline);
+    ScopedFileLock(const ScopedFileLock&) = delete;
+    ScopedFileLock& operator=(const ScopedFileLock&) = delete;
+    ~ScopedFileLock();
+
+    bool Held() const { return m_held; }
+
+private:
+    UniqueHandle m_file;
+    bool m_held = false;
+};
+
+}  // namespace zorvan
