@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 namespace zorvan {
 
@@ -37,5 +38,18 @@ private:
     Clock::time_point m_deadline = Clock::now() + kLongest;
     bool m_ranOut = false;
 };
+
+// What one try for the lock, made without waiting, found.
+enum class LockTry { Locked, HeldElsewhere, Failed };
+
+// Takes the lock as above, on the calling thread: `tryLock` tries once
+// without waiting, and is tried again after pauses growing from 1 ms to
+// 16 ms (short at first, since another copy's write is over in
+// milliseconds, and never so long that the wait runs much past the lock's
+// release) until the deadline. What that costs: a waiter is in no queue of
+// the system's, so a copy that writes back to back may take the lock again
+// and again between two tries; each of its writes lets go for a moment,
+// and a wait of 2 s tries more than a hundred times.
+bool TakeLock(LockWait& wait, const std::function<LockTry()>& tryLock);
 
 }  // namespace zorvan

@@ -1,13 +1,9 @@
 #include "profile/windows/file_lock.h"
 
-#include <algorithm>
-
 #include <windows.h>
 
 namespace zorvan {
 namespace {
-
-constexpr auto kRetryPause = std::chrono::milliseconds(5);
 
 UniqueHandle OpenLockFile(const std::wstring& path) {
     UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -22,26 +18,19 @@ UniqueHandle OpenLockFile(const std::wstring& path) {
     return file;
 }
 
-bool TryLock(HANDLE file) {
+LockTry TryLock(HANDLE file) {
     OVERLAPPED range{};
-    return ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range) != 0;
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+        return LockTry::Locked;
+    }
+    return ::GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::HeldElsewhere : LockTry::Failed;
 }
 
 }  // namespace
 
-ScopedFileLock::ScopedFileLock(const std::wstring& path, std::chrono::steady_clock::time_point deadline)
-    : m_file(OpenLockFile(path)) {
-    if (!m_file.Valid()) {
-        return;
-    }
-    for (;;) {
-        m_held = TryLock(m_file.Get());
-        const auto now = std::chrono::steady_clock::now();
-        if (m_held || ::GetLastError() != ERROR_LOCK_VIOLATION || now >= deadline) {
-            return;
-        }
-        const auto pause = std::min<std::chrono::steady_clock::duration>(kRetryPause, deadline - now);
-        ::Sleep(static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(pause).count()));
+ScopedFileLock::ScopedFileLock(const std::wstring& path, LockWait& wait) : m_file(OpenLockFile(path)) {
+    if (m_file.Valid()) {
+        m_held = TakeLock(wait, [&] { return TryLock(m_file.Get()); });
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <chrono>
 #include <string>
 
+#include "profile/lock_wait.h"
 #include "profile/windows/unique_handle.h"
 
 namespace zorvan {
@@ -16,13 +16,12 @@ namespace zorvan {
 // lock.
 class ScopedFileLock {
 public:
-    // Tries for the lock until `deadline`, and fails when it is not had by
-    // then. No thread waits and nothing is left behind: the lock is asked
-    // for without waiting, again every few milliseconds. (An overlapped
-    // LockFileEx waited on with a timeout would keep the system's queue of
-    // waiters, but wine never completes a lock that had to wait, even once
-    // the lock is let go.)
-    ScopedFileLock(const std::wstring& path, std::chrono::steady_clock::time_point deadline);
+    // Waits for the lock as `wait` allows (see LockWait), and fails when it
+    // is not had by then. LockFileEx is tried without waiting (see
+    // TakeLock): an overlapped LockFileEx waited on with a timeout and
+    // cancelled would keep the system's queue of waiters, but wine never
+    // completes a lock that had to wait, even once the lock is let go.
+    ScopedFileLock(const std::wstring& path, LockWait& wait);
     ScopedFileLock(const ScopedFileLock&) = delete;
     ScopedFileLock& operator=(const ScopedFileLock&) = delete;
     ~ScopedFileLock();

@@ -1,6 +1,5 @@
 #include "profile/profile_file.h"
 
-#include <chrono>
 #include <optional>
 
 #include "profile/profile_location.h"
@@ -12,10 +11,6 @@
 
 namespace zorvan {
 namespace {
-
-// Another copy's write takes milliseconds; a lock held for longer is held by
-// something else, and a window must not freeze behind it.
-constexpr auto kLockWait = std::chrono::seconds(2);
 
 struct SplitPath {
     std::wstring directory;
@@ -58,8 +53,7 @@ std::optional<std::string> ReadProfileFile(const std::string& fileName) {
     return file ? ReadWalked(*file, fileName) : std::nullopt;
 }
 
-bool RewriteProfileFile(const std::string& fileName, const ProfileEdit& edit) {
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+bool RewriteProfileFile(const std::string& fileName, LockWait& wait, const ProfileEdit& edit) {
     // The folder first, where the lock lies beside the file's name, then
     // the file from there, which may be a link into another folder.
     const std::optional<std::wstring> path = WideFromUtf8(ProfilePath(fileName));
@@ -68,7 +62,7 @@ bool RewriteProfileFile(const std::string& fileName, const ProfileEdit& edit) {
     if (!directory || !directory->exists) {
         return false;
     }
-    const ScopedFileLock lock(directory->path + L"\\" + named->name + L".lock", deadline);
+    const ScopedFileLock lock(directory->path + L"\\" + named->name + L".lock", wait);
     if (!lock.Held()) {
         return false;
     }
