@@ -22,6 +22,8 @@ add_link_options(-static LINKER:--dynamicbase LINKER:--nxcompat LINKER:--high-en
 
 add_subdirectory(base)
 add_subdirectory(engine)
+add_subdirectory(profile)
+add_subdirectory(settings)
 
 if(BUILD_TESTING)
     # Debian's GoogleTest source, cross-built with the tests; the suites'

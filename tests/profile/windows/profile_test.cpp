@@ -49,7 +49,7 @@ bool GiveToUsersGroup(const std::string& link) {
 }
 
 // A symbolic link at `link` to `target`; false where the system made none
-// (wine 8 reports success and makes nothing).
+// (wine, 8 and 10, reports success and makes nothing).
 bool MakeSymbolicLink(const std::string& link, const std::string& target, bool directory) {
     const DWORD flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE | (directory ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0);
     return ::CreateSymbolicLinkW(std::filesystem::path(link).c_str(), std::filesystem::path(target).c_str(), flags) !=
@@ -186,7 +186,7 @@ TEST_F(ProfileFile, LinksOfTheFilesOwnerAreFollowed) {
         EXPECT_TRUE(IsReparsePoint(c.path) || IsReparsePoint(std::filesystem::path(c.path).parent_path().string()));
     }
     if (shown == 0) {
-        GTEST_SKIP() << "this system makes no symbolic links or junctions (wine 8 makes neither)";
+        GTEST_SKIP() << "this system makes no symbolic links or junctions (wine, 8 and 10, makes neither)";
     }
 }
 
@@ -197,7 +197,7 @@ TEST_F(ProfileFile, LinkOfAnotherOwnerIsNotFollowed) {
     const std::string elsewhere = m_directory / "elsewhere.ini";
     WriteText(elsewhere, "[Defaults]\r\nX=1\r\n");
     if (!MakeSymbolicLink(m_path, elsewhere, false)) {
-        GTEST_SKIP() << "this system makes no symbolic links (wine 8 makes none)";
+        GTEST_SKIP() << "this system makes no symbolic links (wine, 8 and 10, makes none)";
     }
     if (!GiveToUsersGroup(m_path)) {
         GTEST_SKIP() << "the link cannot be given another owner here (that takes the restore privilege)";
