@@ -26,8 +26,10 @@ constexpr std::chrono::milliseconds kOwnerPatience{500};
 // program's own could not read instead, since weston and wlroots hand the
 // data only to the offer they made last, which for this program is always
 // Qt's.
-std::optional<QString> ClipboardTextUpTo(qsizetype longest) {
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !QGuiApplication::clipboard()->ownsClipboard())
-        return ReadX11ClipboardText(QClipboard::Clipboard, longest, kOwnerPatience);
-    return ReadQtClipboardText(longest);
+std::optional<QString> ClipboardTextUpTo(QClipboard::Mode selection, qsizetype longest) {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool ours = selection == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !ours)
+        return ReadX11ClipboardText(selection, longest, kOwnerPatience);
+    return ReadQtClipboardText(selection, longest);
 }

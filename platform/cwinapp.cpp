@@ -68,7 +68,7 @@ HICON CWinApp::LoadIcon(UINT id) const {
 }
 
 BOOL ReadClipboardText(CString& text, int longest) {
-    const std::optional<QString> clipboardText = ClipboardTextUpTo(longest);
+    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, longest);
     if (!clipboardText)
         return FALSE;
     text = FromQString(*clipboardText);

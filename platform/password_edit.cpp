@@ -5,8 +5,10 @@
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +36,7 @@ bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 
 // a single-line field keeps of a text pasted with its line end.
 std::size_t FirstLineLength(const char* text) { return std::strcspn(text, "\r\n"); }
 
-enum class Edit { None, Move, Select, Delete, SelectAll, Paste, Ignore, Type };
+enum class Edit { None, Move, Select, Delete, DeleteSelection, SelectAll, Paste, Ignore, Type };
 
 struct KeyAction {
     Edit edit = Edit::None;
@@ -43,8 +45,9 @@ struct KeyAction {
 
 // What a key does in the field. The field shows no words, so a step or a
 // deletion by a word goes to the end of the text it points to, as Qt's own
-// password fields do. Copying and cutting do nothing, and there is no undo
-// record to keep the pass phrase in. Other keys (Enter, Escape, Tab, Alt
+// password fields do. Copying does nothing, cutting deletes the selection
+// without copying it, and there is no undo record to keep the pass phrase
+// in. Other keys (Enter, Escape, Tab, Alt
 // with a letter) go on to the window.
 KeyAction ActionFor(const QKeyEvent& key) {
     using Key = QKeySequence::StandardKey;
@@ -77,7 +80,7 @@ KeyAction ActionFor(const QKeyEvent& key) {
         {Key::SelectAll, Edit::SelectAll, Step::End},
         {Key::Paste, Edit::Paste, Step::End},
         {Key::Copy, Edit::Ignore, Step::End},
-        {Key::Cut, Edit::Ignore, Step::End},
+        {Key::Cut, Edit::DeleteSelection, Step::End},
         {Key::Undo, Edit::Ignore, Step::End},
         {Key::Redo, Edit::Ignore, Step::End},
     };
@@ -123,9 +126,42 @@ void PasswordEdit::SetSelection(int start, int end) {
     Changed();
 }
 
-void PasswordEdit::Paste() {
-    if (const std::optional<QString> text = ClipboardTextUpTo(kLongestPastedText))
+void PasswordEdit::Paste(QClipboard::Mode mode) {
+    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestPastedText))
         Insert(*text);
+}
+
+void PasswordEdit::DeleteSelection() {
+    if (m_cursor != m_anchor)
+        Replace(nullptr, 0);
+}
+
+QMenu* PasswordEdit::CreateContextMenu() {
+    auto* menu = new QMenu(this);
+    // A line edit's items: its names, its words in the user's language, its
+    // icons and its shortcuts where the style shows them.
+    const auto add = [menu](const char* name, const char* text, QKeySequence::StandardKey key, bool enabled) {
+        QString label = QCoreApplication::translate("QLineEdit", text);
+        if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+            label += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(QIcon::fromTheme(QLatin1String(name)), label);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(enabled);
+        return action;
+    };
+    const bool selected = m_cursor != m_anchor;
+    add("edit-cut", "Cu&t", QKeySequence::Cut, false);
+    add("edit-copy", "&Copy", QKeySequence::Copy, false);
+    // Offered whatever the clipboard holds: to look would be to read it.
+    connect(add("edit-paste", "&Paste", QKeySequence::Paste, true), &QAction::triggered, this,
+            [this] { Paste(QClipboard::Clipboard); });
+    connect(add("edit-delete", "Delete", QKeySequence::UnknownKey, selected), &QAction::triggered, this,
+            [this] { DeleteSelection(); });
+    menu->addSeparator();
+    const bool allSelected = std::min(m_cursor, m_anchor) == 0 && std::max(m_cursor, m_anchor) == m_text.Size();
+    connect(add("select-all", "Select All", QKeySequence::SelectAll, !m_text.Empty() && !allSelected),
+            &QAction::triggered, this, [this] { SetSelection(0, -1); });
+    return menu;
 }
 
 void PasswordEdit::SetFrame(bool frame) {
@@ -196,11 +232,14 @@ void PasswordEdit::keyPressEvent(QKeyEvent* event) {
     case Edit::Delete:
         Delete(action.step);
         break;
+    case Edit::DeleteSelection:
+        DeleteSelection();
+        break;
     case Edit::SelectAll:
         SetSelection(0, -1);
         break;
     case Edit::Paste:
-        Paste();
+        Paste(QClipboard::Clipboard);
         break;
     case Edit::Ignore:
         break;
@@ -241,10 +280,21 @@ QVariant PasswordEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     }
 }
 
+// The middle button pastes the primary selection where it is pressed, as
+// on X desktops, through the same bounded read as the clipboard's.
 void PasswordEdit::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    const QPoint point = event->position().toPoint();
+    const bool pastes = event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
+    if (event->button() != Qt::LeftButton && !pastes)
         return QWidget::mousePressEvent(event);
-    MoveTo(PositionOfCharacter(CharacterAt(event->position().toPoint())), event->modifiers() & Qt::ShiftModifier);
+    if (m_tripleClick.isActive() && event->button() == Qt::LeftButton &&
+        (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        m_tripleClick.stop();
+        return SetSelection(0, -1);
+    }
+    MoveTo(PositionOfCharacter(CharacterAt(point)), !pastes && event->modifiers() & Qt::ShiftModifier);
+    if (pastes)
+        Paste(QClipboard::Selection);
 }
 
 void PasswordEdit::mouseMoveEvent(QMouseEvent* event) {
@@ -253,8 +303,17 @@ void PasswordEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PasswordEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        SetSelection(0, -1);
+    if (event->button() != Qt::LeftButton)
+        return;
+    SetSelection(0, -1);
+    m_doubleClickPoint = event->position().toPoint();
+    m_tripleClick.start(QApplication::doubleClickInterval(), this);
+}
+
+void PasswordEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 // Coming in by the keyboard selects the whole text, to type over, as a
@@ -276,6 +335,8 @@ void PasswordEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 void PasswordEdit::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_tripleClick.timerId())
+        return m_tripleClick.stop();
     if (event->timerId() != m_blink.timerId())
         return QWidget::timerEvent(event);
     m_cursorShown = !m_cursorShown;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QClipboard>
+#include <QPoint>
 #include <QWidget>
 
 #include <cstddef>
@@ -19,6 +21,8 @@ enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
 // character for each character: to the screen, to input methods and to the
 // accessibility bus. It takes text in, typed, pasted or from an input
 // method, and gives none out, to no clipboard or drag.
+class QMenu;
+
 class PasswordEdit : public QWidget {
     Q_OBJECT
 
@@ -50,6 +54,11 @@ public:
     QRect CursorRectangle() const;
     int CharacterAt(QPoint point) const;
 
+    // The menu the field pops up, for its caller to delete: a line edit's in
+    // password mode (Cut and Copy greyed, as they take nothing out), but for
+    // Undo and Redo, as no record of the text is kept to undo.
+    QMenu* CreateContextMenu();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
@@ -69,8 +79,10 @@ private:
     void Move(Step step, bool select);
     void MoveTo(std::size_t position, bool select);
     void Delete(Step step);
-    // The clipboard's text over the selection.
-    void Paste();
+    // The text of the clipboard, or of the primary selection, over the
+    // selection.
+    void Paste(QClipboard::Mode mode);
+    void DeleteSelection();
     // `size` bytes over the selection; the cursor after them.
     void Replace(const char* bytes, std::size_t size);
     std::size_t StepFrom(std::size_t position, Step step) const;
@@ -91,4 +103,8 @@ private:
     bool m_cursorShown = false;
     qreal m_scroll = 0;  // pixels of the masks scrolled out on the left
     QBasicTimer m_blink;
+    // Running for a double click's time after one: a click meanwhile, where
+    // the double click was, is a triple click.
+    QBasicTimer m_tripleClick;
+    QPoint m_doubleClickPoint;
 };

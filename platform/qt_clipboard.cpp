@@ -14,8 +14,8 @@ constexpr std::array<const char*, 2> kTextTypes{"text/plain;charset=utf-8", "tex
 
 }  // namespace
 
-std::optional<QString> ReadQtClipboardText(qsizetype longest) {
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+std::optional<QString> ReadQtClipboardText(QClipboard::Mode selection, qsizetype longest) {
+    const QMimeData* offered = QGuiApplication::clipboard()->mimeData(selection);
     if (offered == nullptr)
         return std::nullopt;
     // The types on offer: nothing is read yet.

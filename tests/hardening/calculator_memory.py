@@ -7,21 +7,23 @@ accessibility bus on as for a screen reader's user. It gives the password
 field pass phrases of 20, 61 and 150 characters, ASCII and not, as a person
 would (xdotool): typed key by key, typed with dead keys for the accented
 letters (which Qt's input method composes), then pasted from the clipboard
-with Ctrl+V, and one of 30,000 characters pasted in pieces of 1,000, one
-paste after the other; it computes each with auto clear on, checking its
-response against zorvan-cli's. After each computation it dumps the running
-process with gcore and searches the whole dump, released heap included, for
-every pass phrase given so far, whole: in UTF-8, in Latin-1 and in UTF-16
-(little endian), the encodings the calculator, Qt and X hold text in, and
-spread out as QLineEdit's undo record holds it. Last it types one pass
-phrase, pastes another over it, pastes the long one after it in pieces again
-and closes the window: the dump taken as the process makes its last system
-call must hold none of them either, and no 16 bytes in a row of any on a
-thread's stack or in its registers, where the C library's string functions
-leave the last bytes they copied. Any copy found fails the test, which then
-tells where each copy lies (the mapping, the offset in it and the bytes
-around it) and keeps the first dump that holds one, with the process's
-mappings, in BUILD_DIR/calculator_memory-copies for gdb.
+with Ctrl+V, two of them with the Paste of the field's context menu and from
+the primary selection with a middle click, and one of 30,000 characters
+pasted in pieces of 1,000, one paste after the other; it computes each with
+auto clear on, checking its response against zorvan-cli's. After each
+computation it dumps the running process with gcore and searches the whole
+dump, released heap included, for every pass phrase given so far, whole: in
+UTF-8, in Latin-1 and in UTF-16 (little endian), the encodings the
+calculator, Qt and X hold text in, and spread out as QLineEdit's undo record
+holds it. Last it types one pass phrase, pastes another over it, pastes the
+long one after it in pieces again and closes the window: the dump taken as
+the process makes its last system call must hold none of them either, and no
+16 bytes in a row of any on a thread's stack or in its registers, where the
+C library's string functions leave the last bytes they copied. Any copy
+found fails the test, which then tells where each copy lies (the mapping,
+the offset in it and the bytes around it) and keeps the first dump that
+holds one, with the process's mappings, in
+BUILD_DIR/calculator_memory-copies for gdb.
 
 Meanwhile a listener on the accessibility bus (text_events.py) hears every
 text event: those of the password field must carry the mask character
@@ -78,6 +80,24 @@ DEAD_KEYS = {"\u0300": "dead_grave", "\u0301": "dead_acute", "\u0302": "dead_cir
              "\u0308": "dead_diaeresis", "\u0327": "dead_cedilla"}
 CHALLENGE_SEED = "test"
 FIRST_SEQUENCE = 99
+
+
+# Prints the middle of the password field on the screen, from the
+# accessibility bus.
+PASSWORD_FIELD_CENTRE = """
+import pyatspi
+
+def password_fields(node):
+    if node.getRole() == pyatspi.ROLE_PASSWORD_TEXT:
+        yield node
+    for child in node:
+        if child is not None:
+            yield from password_fields(child)
+
+field = next(password_fields(pyatspi.Registry.getDesktop(0)))
+extents = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+print(extents.x + extents.width // 2, extents.y + extents.height // 2)
+"""
 
 
 class Skip(Exception):
@@ -153,14 +173,14 @@ class Desktop:
         wait_until("the listener is registered", lambda: open(path, encoding="utf-8").read().startswith("listening"))
         return path
 
-    def set_clipboard(self, text):
-        """Puts the text on the clipboard, owned by an xclip that serves it
-        until another program takes the clipboard."""
-        owner = self.start(["xclip", "-selection", "clipboard", "-in", "-quiet"], stdin=subprocess.PIPE)
+    def set_clipboard(self, text, selection="clipboard"):
+        """Puts the text on the clipboard, or on the primary selection, owned
+        by an xclip that serves it until another program takes it."""
+        owner = self.start(["xclip", "-selection", selection, "-in", "-quiet"], stdin=subprocess.PIPE)
         owner.stdin.write(text.encode("utf-8"))
         owner.stdin.close()
-        wait_until("xclip owns the clipboard",
-                   lambda: output_of(["xclip", "-selection", "clipboard", "-out"], self.environment) == text)
+        wait_until(f"xclip owns the {selection}",
+                   lambda: output_of(["xclip", "-selection", selection, "-out"], self.environment) == text)
 
     def give_keys_to(self, keysyms):
         """Loads a keymap with a key of its own for each of the keysyms.
@@ -370,6 +390,22 @@ class Calculator:
         for start in range(0, len(pass_phrase), PASTED_PIECE):
             self.paste(pass_phrase[start:start + PASTED_PIECE])
 
+    def paste_from_menu(self, pass_phrase):
+        """Pastes with the Paste of the field's context menu, opened from the
+        keyboard and chosen by its mnemonic."""
+        self.desktop.set_clipboard(pass_phrase)
+        self.xdotool("key", "Menu")
+        wait_until("the context menu is up", lambda: len(self.xdotool(
+            "search", "--onlyvisible", "--pid", str(self.process.pid), "--class", ".").split()) > 1)
+        self.xdotool("key", "p")
+
+    def paste_selection(self, pass_phrase):
+        """Pastes the primary selection with a middle click into the field,
+        where a screen reader finds it."""
+        self.desktop.set_clipboard(pass_phrase, "primary")
+        x, y = output_of(["/usr/bin/python3", "-c", PASSWORD_FIELD_CENTRE], self.desktop.environment).split()
+        self.xdotool("mousemove", x, y, "click", "2")
+
     def compute(self, give, pass_phrase):
         """Gives the pass phrase to the password field (`give` is type or
         paste) and computes; auto copy puts the response on the clipboard,
@@ -550,10 +586,15 @@ def main(build_dir):
             # newest; older ones are looked for again in each later dump.
             given = []
             composed = [text for text in PASS_PHRASES if any(map(dead_key_strokes, text))]
+            # One ASCII and one beyond the Basic Multilingual Plane for the
+            # ways the context menu and the primary selection take.
+            few = [PASS_PHRASES[0], PASS_PHRASES[3]]
             for how, give, pass_phrases in (("typed", calculator.type, PASS_PHRASES),
                                             ("composed", calculator.compose, composed),
                                             ("pasted", calculator.paste, PASS_PHRASES),
-                                            ("pasted", calculator.paste_in_pieces, [LONG_PASS_PHRASE])):
+                                            ("pasted", calculator.paste_in_pieces, [LONG_PASS_PHRASE]),
+                                            ("menu", calculator.paste_from_menu, few),
+                                            ("middle", calculator.paste_selection, few)):
                 for pass_phrase in pass_phrases:
                     calculator.compute(give, pass_phrase)
                     dump = calculator.memory()

@@ -9,10 +9,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTestEventList>
 
 #include <memory>
+#include <utility>
 
 #include "platform/password_edit.h"
 
@@ -122,8 +124,9 @@ private slots:
         QCOMPARE(TextOf(*m_field), QByteArray());
     }
 
-    // Paste brings the clipboard's first line in; copy and cut take
-    // nothing out, and cut deletes nothing.
+    // Paste brings the clipboard's first line in; copy takes nothing out,
+    // and cut deletes the selection without copying it, as a line edit in
+    // password mode does.
     void pasteInButNothingOut() {
         QApplication::clipboard()->setText(QStringLiteral("first line\r\nsecond line"));
         Type(m_field, QStringLiteral("> "));
@@ -134,11 +137,77 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("before"));
         m_field->SetSelection(0, -1);
         QTest::keyClick(m_field, Qt::Key_C, Qt::ControlModifier);
-        QTest::keyClick(m_field, Qt::Key_X, Qt::ControlModifier);
         QTest::keyClick(m_field, Qt::Key_Insert, Qt::ControlModifier);
-        QTest::keyClick(m_field, Qt::Key_Delete, Qt::ShiftModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
         QCOMPARE(TextOf(*m_field), QByteArray("> first linefirst line"));
+        for (const QKeyCombination cut : {Qt::ControlModifier | Qt::Key_X, Qt::ShiftModifier | Qt::Key_Delete}) {
+            m_field->SetText("cut me");
+            m_field->SetSelection(1, 4);
+            QTest::keyClick(m_field, cut.key(), cut.keyboardModifiers());
+            QCOMPARE(TextOf(*m_field), QByteArray("cme"));
+            QTest::keyClick(m_field, cut.key(), cut.keyboardModifiers());  // nothing selected: nothing goes
+            QCOMPARE(TextOf(*m_field), QByteArray("cme"));
+        }
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    }
+
+    // A double click selects the whole text, as there are no words to see,
+    // and so does a third click soon after, where a click elsewhere or
+    // later puts the cursor down.
+    void clicksSelect() {
+        m_field->SetText("pass phrase");
+        const QPoint inside = m_field->MaskRectangle(3).center();
+        QTest::mouseDClick(m_field, Qt::LeftButton, Qt::NoModifier, inside);
+        QTest::mouseClick(m_field, Qt::LeftButton, Qt::NoModifier, inside);
+        int start = -1;
+        int end = -1;
+        m_field->SelectedCharacters(start, end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 11));
+        QTest::mouseClick(m_field, Qt::LeftButton, Qt::NoModifier, inside, QApplication::doubleClickInterval() + 50);
+        m_field->SelectedCharacters(start, end);
+        QCOMPARE(start, end);
+    }
+
+    // The context menu has a line edit's in password mode, by the same names
+    // and in the same states, but for Undo and Redo: the field keeps no
+    // record of its text to undo. Paste is offered without looking at the
+    // clipboard, which a look would read.
+    void contextMenuIsALineEditsWithoutUndo() {
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        auto* lineEdit = new QLineEdit(m_window.get());
+        lineEdit->setEchoMode(QLineEdit::Password);
+        for (const int selected : {0, 3, 11}) {
+            lineEdit->setText(QStringLiteral("pass phrase"));
+            lineEdit->setSelection(0, selected);
+            m_field->SetText("pass phrase");
+            m_field->SetSelection(0, selected);
+            const std::unique_ptr<QMenu> theirs(lineEdit->createStandardContextMenu());
+            const std::unique_ptr<QMenu> ours(m_field->CreateContextMenu());
+            // Theirs begins with Undo, Redo and a separator.
+            const QList<QAction*> same = theirs->actions().mid(3);
+            QCOMPARE(ours->actions().size(), same.size());
+            QStringList shown;
+            for (qsizetype index = 0; index < same.size(); ++index) {
+                const QAction* action = ours->actions()[index];
+                shown << action->objectName();
+                QCOMPARE(action->text(), same[index]->text());
+                QCOMPARE(action->isSeparator(), same[index]->isSeparator());
+                QCOMPARE(action->isEnabled(), same[index]->isEnabled());
+            }
+            QCOMPARE(shown, QStringList({"edit-cut", "edit-copy", "edit-paste", "edit-delete", "", "select-all"}));
+        }
+
+        m_field->SetText("pass phrase");
+        m_field->SetSelection(4, 11);
+        const auto choose = [this](const char* name) {
+            const std::unique_ptr<QMenu> menu(m_field->CreateContextMenu());
+            menu->findChild<QAction*>(name)->trigger();
+        };
+        choose("edit-delete");
+        QCOMPARE(TextOf(*m_field), QByteArray("pass"));
+        choose("select-all");
+        choose("edit-paste");
+        QCOMPARE(TextOf(*m_field), QByteArray("pasted"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("pasted"));
     }
 
     // An input method, such as the one that composes dead keys, commits

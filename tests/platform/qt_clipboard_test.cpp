@@ -45,7 +45,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, longest);
         Offer(types, bytes);
-        const std::optional<QString> text = ReadQtClipboardText(longest);
+        const std::optional<QString> text = ReadQtClipboardText(QClipboard::Clipboard, longest);
         QVERIFY(text.has_value());
         QCOMPARE(*text, QGuiApplication::clipboard()->mimeData()->text());
     }
@@ -60,12 +60,12 @@ private slots:
     void RefusesWhatIsTooLong() {
         QFETCH(QByteArray, bytes);
         Offer({"text/plain;charset=utf-8", "text/plain"}, bytes);
-        QVERIFY(!ReadQtClipboardText(4).has_value());
+        QVERIFY(!ReadQtClipboardText(QClipboard::Clipboard, 4).has_value());
     }
 
     void HoldsNoTextWithoutATextType() {
         Offer({"image/png", "UTF8_STRING"}, "otp-md5 499 ke1234");
-        QVERIFY(!ReadQtClipboardText(65536).has_value());
+        QVERIFY(!ReadQtClipboardText(QClipboard::Clipboard, 65536).has_value());
     }
 };
 

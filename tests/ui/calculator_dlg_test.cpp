@@ -435,7 +435,7 @@ private slots:
 
     // The pass phrase reaches the engine as the desktop's 8-bit bytes, the
     // same bytes a UTF-8 terminal passes; the password field gives nothing
-    // to the clipboard.
+    // to the clipboard, and cutting only deletes.
     void passPhraseStaysInItsField() {
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
@@ -445,6 +445,8 @@ private slots:
             QTest::keyClick(password, Qt::Key_C, Qt::ControlModifier);
             QTest::keyClick(password, Qt::Key_X, Qt::ControlModifier);
             QCOMPARE(ClipboardText(), QString::fromLatin1(ClipboardBefore));
+            QCOMPARE(password->CharacterCount(), 0);
+            Type(password, QStringLiteral("p\u00e4ss phr\u00e4se"));
             AnsweredMessageBox box;
             AnswerNextMessageBox(box);
             Button(dialog, IDOK)->click();  // the empty challenge is refused
