@@ -104,11 +104,22 @@ std::string LongOptionsStartingWith(std::string_view name) {
     return matches;
 }
 
+// Whether the option that getopt_long gives as `value` takes a value.
+bool TakesValue(int value) {
+    for (const option& known : LongOptions) {
+        if (known.name != nullptr && known.val == value)
+            return known.has_arg != no_argument;
+    }
+    return false;
+}
+
 // What getopt_long refused, from what it returned (`refusal`), the option
 // letter it gave (`letter`) and the argument it last stepped past (`last`).
 std::string Refusal(int refusal, int letter, std::string_view last) {
-    // A COUNT missing: the option is the last argument.
-    if (refusal == ':') {
+    // A COUNT missing: the option is the last argument. (The BSD
+    // getopt_long that MinGW-w64 has also gives ':' for a value given to a
+    // long option that takes none, such as "--md5=yes".)
+    if (refusal == ':' && TakesValue(letter)) {
         const std::string name = last.starts_with("--") ? std::string(LongOptionName(last)) : "-n";
         return "option '" + name + "' needs " + ValueName(letter);
     }

@@ -1,13 +1,24 @@
 #pragma once
 
 #include <csignal>
+#include <cstddef>
+
+#include "cli/standard_streams.h"
 
 namespace zorvan::cli {
 
 // While an EchoOffTerminal lives, the terminal at `fd` does not echo what is
 // typed on it, and its saved settings come back when the object is
-// destroyed.
+// destroyed. One object at a time.
 //
+// On Windows (windows/) the terminal is the console: echo goes off with
+// SetConsoleMode, and Ctrl+C, Ctrl+Break, closing the console, logging off
+// and shutting down drop what was typed and not yet read and restore the
+// saved mode before the process ends as it would have. Read() reads the
+// console as UTF-16 and gives UTF-8, so that a pass phrase typed there has
+// the same bytes as on Linux. A console process is never in the background.
+//
+// On Linux (posix/):
 // A job in the background never changes the terminal the shell's
 // foreground uses: the object first waits, stopped as a read from the
 // background stops a job, until the process is in the terminal's
@@ -27,7 +38,7 @@ namespace zorvan::cli {
 // input too and leaves the saved settings on the terminal while the
 // process is stopped; when it is continued in the foreground, echo goes off
 // again and the last prompt is shown again. Signals the process was started
-// to ignore stay ignored. One object at a time.
+// to ignore stay ignored.
 class EchoOffTerminal {
 public:
     explicit EchoOffTerminal(int fd);
@@ -45,6 +56,10 @@ public:
     // Shows `prompt` (a text that lives as long as the object) on standard
     // error, and again whenever the process continues after a stop.
     void Prompt(const char* prompt) const;
+
+    // Reads what was typed, as bytes, up to `size` of them; at least 4 (one
+    // character) are asked for.
+    ReadResult Read(char* buffer, std::size_t size);
 
 private:
     void InstallHandlers();

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +15,8 @@
 #include "cli/command_line.h"
 #include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
+#include "cli/program_arguments.h"
+#include "cli/standard_streams.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
 #include "engine/otp_challenge.h"
@@ -233,8 +234,9 @@ int Compute(const CommandLine& command) {
 
 int main(int argc, char** argv) {
     HardenProcess();
-    const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
-    const CommandLine command = ParseCommandLine(arguments.empty() ? arguments : arguments.subspan(1));
+    UseBinaryStreams();
+    const ProgramArguments arguments(argc, argv);
+    const CommandLine command = ParseCommandLine(arguments.Texts());
     switch (command.action) {
     case CommandAction::UsageError:
         std::fprintf(stderr, "zorvan-cli: %s\n%s", command.problem.c_str(), UsageText);

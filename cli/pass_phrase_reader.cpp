@@ -1,7 +1,5 @@
 #include "cli/pass_phrase_reader.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "base/secure_wipe.h"
 #include "cli/echo_off_terminal.h"
 #include "cli/failure_text.h"
+#include "cli/standard_streams.h"
 
 namespace zorvan::cli {
 namespace {
@@ -40,32 +39,31 @@ std::size_t TakeLine(const char* bytes, std::size_t size, SecretBuffer& line, bo
     return ended ? length + 1 : length;
 }
 
-// Reads `lines` in turn, in blocks into a buffer on the stack that is wiped
-// when done, up to the line end of the last or the end of the input; what
-// follows is read too, and never used. `given` counts the lines that got a
-// byte or their line end. On a failure, every line is left empty and
-// `outcome.line` tells which one failed.
-PassPhraseOutcome ReadLines(int fd, std::span<SecretBuffer* const> lines, std::size_t& given) {
+// Reads `lines` in turn with `read` (a ReadResult(char*, std::size_t)), in
+// blocks into a buffer on the stack that is wiped when done, up to the line
+// end of the last or the end of the input; what follows is read too, and
+// never used. `given` counts the lines that got a byte or their line end. On
+// a failure, every line is left empty and `outcome.line` tells which one
+// failed.
+template <typename Read>
+PassPhraseOutcome ReadLines(Read read, std::span<SecretBuffer* const> lines, std::size_t& given) {
     char block[4096];
     std::size_t current = 0;
     given = 0;
     PassPhraseOutcome outcome;
     while (outcome.status == PassPhraseStatus::Read && current < lines.size()) {
-        const ssize_t got = read(fd, block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            outcome = {PassPhraseStatus::ReadFailed, errno};
+        const ReadResult got = read(block, sizeof block);
+        if (got.error != 0) {
+            outcome = {PassPhraseStatus::ReadFailed, got.error};
             break;
         }
-        if (got == 0)
+        if (got.size == 0)
             break;
         std::size_t offset = 0;
-        while (offset < static_cast<std::size_t>(got) && current < lines.size() &&
-               outcome.status == PassPhraseStatus::Read) {
+        while (offset < got.size && current < lines.size() && outcome.status == PassPhraseStatus::Read) {
             bool ended = false;
             given = current + 1;
-            offset += TakeLine(block + offset, static_cast<std::size_t>(got) - offset, *lines[current], ended, outcome);
+            offset += TakeLine(block + offset, got.size - offset, *lines[current], ended, outcome);
             if (ended && outcome.status == PassPhraseStatus::Read)
                 ++current;
         }
@@ -82,17 +80,24 @@ PassPhraseOutcome ReadLines(int fd, std::span<SecretBuffer* const> lines, std::s
     return outcome;
 }
 
-PassPhraseOutcome ReadLine(int fd, SecretBuffer& line) {
+template <typename Read>
+PassPhraseOutcome ReadLine(Read read, SecretBuffer& line) {
     SecretBuffer* const lines[] = {&line};
     std::size_t given = 0;
-    return ReadLines(fd, lines, given);
+    return ReadLines(read, lines, given);
+}
+
+// The reader of piped input, or of a file.
+auto BytesOf(int fd) {
+    return [fd](char* buffer, std::size_t size) { return ReadBytes(fd, buffer, size); };
 }
 
 // At the terminal, with echo off: the prompt on standard error, then one
 // line. The Enter key was not echoed either, so a line end follows.
-PassPhraseOutcome Ask(const EchoOffTerminal& terminal, int fd, const char* prompt, SecretBuffer& line) {
+PassPhraseOutcome Ask(EchoOffTerminal& terminal, const char* prompt, SecretBuffer& line) {
     terminal.Prompt(prompt);
-    const PassPhraseOutcome outcome = ReadLine(fd, line);
+    const PassPhraseOutcome outcome =
+        ReadLine([&](char* buffer, std::size_t size) { return terminal.Read(buffer, size); }, line);
     std::fputs("\n", stderr);
     return outcome;
 }
@@ -103,8 +108,8 @@ bool SameText(const SecretBuffer& a, const SecretBuffer& b) {
 
 // The new pass phrase, typed twice. An empty one, or none, keeps the current
 // one and is not asked again.
-PassPhraseOutcome AskNewPassPhrase(const EchoOffTerminal& terminal, int fd, SecretBuffer& next) {
-    PassPhraseOutcome outcome = Ask(terminal, fd, NewPassPhrasePrompt, next);
+PassPhraseOutcome AskNewPassPhrase(EchoOffTerminal& terminal, SecretBuffer& next) {
+    PassPhraseOutcome outcome = Ask(terminal, NewPassPhrasePrompt, next);
     if (outcome.status == PassPhraseStatus::NotGiven)
         return {};
     if (outcome.status != PassPhraseStatus::Read || next.Empty()) {
@@ -112,7 +117,7 @@ PassPhraseOutcome AskNewPassPhrase(const EchoOffTerminal& terminal, int fd, Secr
         return outcome;
     }
     SecretBuffer again;
-    outcome = Ask(terminal, fd, AgainPrompt, again);
+    outcome = Ask(terminal, AgainPrompt, again);
     if (outcome.status == PassPhraseStatus::Read && !SameText(next, again))
         outcome = {PassPhraseStatus::Mismatch};
     outcome.line = 1;
@@ -133,28 +138,28 @@ std::optional<PassPhraseOutcome> TerminalProblem(const EchoOffTerminal& terminal
 }  // namespace
 
 PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
-    if (!isatty(fd))
-        return ReadLine(fd, passPhrase);
+    if (!IsTerminal(fd))
+        return ReadLine(BytesOf(fd), passPhrase);
 
-    const EchoOffTerminal echoOff(fd);
+    EchoOffTerminal echoOff(fd);
     if (const auto problem = TerminalProblem(echoOff))
         return *problem;
-    return Ask(echoOff, fd, PassPhrasePrompt, passPhrase);
+    return Ask(echoOff, PassPhrasePrompt, passPhrase);
 }
 
 PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& next) {
-    if (!isatty(fd)) {
+    if (!IsTerminal(fd)) {
         SecretBuffer* const lines[] = {&current, &next};
         std::size_t given = 0;
-        return ReadLines(fd, lines, given);
+        return ReadLines(BytesOf(fd), lines, given);
     }
 
-    const EchoOffTerminal echoOff(fd);
+    EchoOffTerminal echoOff(fd);
     if (const auto problem = TerminalProblem(echoOff))
         return *problem;
-    PassPhraseOutcome outcome = Ask(echoOff, fd, PassPhrasePrompt, current);
+    PassPhraseOutcome outcome = Ask(echoOff, PassPhrasePrompt, current);
     if (outcome.status == PassPhraseStatus::Read)
-        outcome = AskNewPassPhrase(echoOff, fd, next);
+        outcome = AskNewPassPhrase(echoOff, next);
     if (outcome.status != PassPhraseStatus::Read)
         current.Clear();
     return outcome;

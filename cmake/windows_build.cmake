@@ -24,6 +24,7 @@ add_subdirectory(base)
 add_subdirectory(engine)
 add_subdirectory(profile)
 add_subdirectory(settings)
+add_subdirectory(cli)
 
 if(BUILD_TESTING)
     # Debian's GoogleTest source, cross-built with the tests; the suites'

@@ -211,6 +211,8 @@ void EchoOffTerminal::Prompt(const char* prompt) const {
     WritePrompt();
 }
 
+ReadResult EchoOffTerminal::Read(char* buffer, std::size_t size) { return ReadBytes(g_terminal, buffer, size); }
+
 void EchoOffTerminal::InstallHandlers() {
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
         g_handled[signal] = false;

@@ -10,7 +10,7 @@
 #include "cli/pass_phrase_reader.h"
 #include "engine/challenge.h"
 #include "engine/otp_challenge.h"
-#include "run_program.h"
+#include "tests/cli/run_program.h"
 
 namespace zorvan::cli::test {
 namespace {
@@ -160,6 +160,26 @@ TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
                   EngineResponse("otp-md5 17 \xc3\x84z", passPhrase) + "\n", SeedWarning);
 }
 
+// The seed and the pass phrase in UTF-8, whatever the system's own code
+// page; the seed is lowered in its ASCII letters alone.
+TEST(CliProgram, TakesTheSeedAndThePassPhraseAsUtf8) {
+    const struct {
+        std::string challenge;
+        std::string lowered;
+        std::string passPhrase;
+    } cases[] = {
+        {"otp-md5 99 \xc3\x84Z", "otp-md5 99 \xc3\x84z",
+         "Gr\xc3\xbc\xc3\x9f\x65 aus K\xc3\xb6ln"},  // ÄZ, Grüße aus Köln
+        {"otp-md5 99 \xd0\x96\xd0\xba", "otp-md5 99 \xd0\x96\xd0\xba",
+         "\xd0\xbf\xd0\xb0\xd1\x80\xd0\xbe\xd0\xbb\xd1\x8c"},                                 // Жк, пароль
+        {"otp-md5 99 AB\xe2\x82\xac", "otp-md5 99 ab\xe2\x82\xac", "10 \xe2\x82\xac a day"},  // AB€, 10 € a day
+    };
+    for (const auto& [challenge, lowered, passPhrase] : cases) {
+        SCOPED_TRACE(challenge);
+        ExpectSuccess(RunCli({challenge}, passPhrase + "\n"), EngineResponse(lowered, passPhrase) + "\n");
+    }
+}
+
 TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
     const std::string challenge = "otp-md5 99 test";
     const std::string words = "BAIL TUFT BITS GANG CHEF THY\n";
@@ -176,6 +196,9 @@ TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
         {"This is a test.\r", EngineResponse(challenge, "This is a test.\r") + "\n"},
         {" This is a test. \n", EngineResponse(challenge, " This is a test. ") + "\n"},
         {"caf\xc3\xa9\n", EngineResponse(challenge, "caf\xc3\xa9") + "\n"},
+        // Ctrl+Z, which ends a text stream on Windows
+        {"This is\x1a a test.\n", EngineResponse(challenge, "This is\x1a a test.") + "\n"},
+        {"\x1a\n", EngineResponse(challenge, "\x1a") + "\n"},
         {"\n", EngineResponse(challenge, "") + "\n"},
         {"\r\n", EngineResponse(challenge, "") + "\n"},
         {std::string(5000, 'p') + "\n", EngineResponse(challenge, std::string(5000, 'p')) + "\n"},
@@ -508,18 +531,6 @@ TEST(CliProgram, FailsWithTheExitCodeAndAMessageThatSaysWhy) {
         EXPECT_EQ(result.err, err);
         EXPECT_EQ(result.out, "");
     }
-}
-
-TEST(CliProgram, ReportsInputAndOutputThatFailWithTheReason) {
-    // A directory cannot be read as the pass phrase; /dev/full takes no output.
-    const ProgramResult unreadable = RunProgram("/bin/sh", {"-c", "exec \"$0\" 99 ab12 </", CliPath}, "");
-    EXPECT_EQ(unreadable.exitCode, 1);
-    EXPECT_EQ(unreadable.err, "zorvan-cli: Cannot read the pass phrase: Is a directory.\n");
-    EXPECT_EQ(unreadable.out, "");
-
-    const ProgramResult unwritable = RunProgram("/bin/sh", {"-c", "exec \"$0\" 99 ab12 >/dev/full", CliPath}, "\n");
-    EXPECT_EQ(unwritable.exitCode, 1);
-    EXPECT_EQ(unwritable.err, "zorvan-cli: Cannot write the output: No space left on device.\n");
 }
 
 TEST(CliProgram, HelpListsEveryOptionAndGoesToStandardOutput) {

@@ -8,10 +8,10 @@
 namespace zorvan::cli::test {
 
 struct ProgramResult {
-    int exitCode = -1;  // the exit status, or 128 + the signal that ended the program
+    int exitCode = -1;  // the exit status, or on Linux 128 + the signal that ended the program
     std::string out;
     std::string err;
-    long peakResidentKilobytes = 0;  // the program's peak resident set size
+    long peakResidentKilobytes = 0;  // the program's peak resident set size (on Windows, working set)
 };
 
 // Receives what the program writes to standard output, piece by piece.
@@ -26,6 +26,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 // The same for the zorvan-cli of this build.
 ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input, const OutputSink& sink = {});
 
-inline const std::string CliPath = ZORVAN_CLI_PATH;
+// Where the zorvan-cli of this build is.
+extern const std::string CliPath;
 
 }  // namespace zorvan::cli::test

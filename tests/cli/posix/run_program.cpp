@@ -1,4 +1,4 @@
-#include "run_program.h"
+#include "tests/cli/run_program.h"
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -100,6 +100,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     result.peakResidentKilobytes = usage.ru_maxrss;
     return result;
 }
+
+const std::string CliPath = ZORVAN_CLI_PATH;
 
 ProgramResult RunCli(const std::vector<std::string>& arguments, const std::string& input, const OutputSink& sink) {
     return RunProgram(CliPath, arguments, input, sink);
