@@ -253,6 +253,11 @@ TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
     // ResponseChain tests.
     GTEST_SKIP() << "twenty million steps take minutes in the sanitizer build";
 #endif
+#if defined(_WIN32)
+    // wine passes a Windows pipe's every write through its server: the
+    // 300 MB of the list take far longer than the test may.
+    GTEST_SKIP() << "300 MB through a pipe take many minutes under wine";
+#endif
     constexpr std::int32_t count = 10'000'000;
     std::int64_t lines = 0;
     std::string firstLine;

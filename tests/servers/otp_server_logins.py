@@ -1,6 +1,9 @@
 """zorvan-cli's responses, accepted by real one-time password servers.
 
-Usage: otp_server_logins.py ZORVAN_CLI
+Usage: otp_server_logins.py COMMAND...
+
+COMMAND runs zorvan-cli: its path (build/bin/zorvan-cli), or the Windows
+program under wine (scripts/wine-run SESSION build-windows/bin/zorvan-cli.exe).
 
 Each server that serves here gets one user per digest (MD4, MD5, SHA-1),
 and each user logs in over SASL OTP (RFC 2444): the client names itself, the
@@ -73,7 +76,7 @@ class User:
 
 
 def zorvan_cli(cli, arguments, pass_phrase):
-    result = subprocess.run([cli, *arguments], input=pass_phrase + "\n", capture_output=True, text=True,
+    result = subprocess.run([*cli, *arguments], input=pass_phrase + "\n", capture_output=True, text=True,
                             timeout=WAIT_SECONDS)
     if result.returncode != 0:
         raise Failure(f"zorvan-cli {' '.join(arguments)} failed ({result.returncode}): {result.stderr.strip()}")
@@ -567,13 +570,13 @@ def run(cli):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     # A stop from ctest or a person still stops the servers.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit("FAIL: stopped by SIGTERM"))
     try:
-        run(sys.argv[1])
+        run(sys.argv[1:])
     except Skip as reason:
         print(f"SKIP: {reason}")
         return SKIPPED
