@@ -8,7 +8,8 @@
 # make uninstall  remove what make install installed with the same PREFIX and DESTDIR
 # make package    build the programs, make the Debian packages
 #                 build-release/zorvan-cli_<version>_<arch>.deb (the terminal program)
-#                 and build-release/zorvan_<version>_<arch>.deb (the calculator)
+#                 and build-release/zorvan_<version>_<arch>.deb (the calculator), and
+#                 build-windows-release/zorvan-windows-<version>-x86_64.zip (zorvan-cli.exe)
 # make windows    cross-build zorvan-cli.exe and its tests for 64-bit Windows into
 #                 build-windows/ (make test runs the tests there under wine)
 #
@@ -19,6 +20,7 @@ SANITIZE_DIR  ?= build-sanitize
 FUZZ_DIR      ?= build-fuzz
 RELEASE_DIR   ?= build-release
 WINDOWS_DIR   ?= build-windows
+WINDOWS_RELEASE_DIR ?= build-windows-release
 MANIFEST_DIR  ?= install-manifests
 FUZZ_SECONDS  ?= 60
 JOBS          ?= $(shell nproc)
@@ -39,7 +41,7 @@ HARDENING  = -DCMAKE_CXX_FLAGS="$(shell $(buildflags) CPPFLAGS) $(shell $(buildf
 DEPS_SETS := run package bench fuzz windows test
 
 .PHONY: $(addprefix deps-,$(DEPS_SETS)) format-check build build-sanitize build-fuzz release \
-        windows test run bench fuzz install uninstall package clean
+        windows windows-release test run bench fuzz install uninstall package clean
 # The steps run one after another (the builds inside them run in parallel),
 # so that no two install the same packages at once.
 .NOTPARALLEL:
@@ -72,6 +74,12 @@ windows: deps-windows
 	cmake -S . -B $(WINDOWS_DIR) $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# zorvan-cli.exe alone, for the zip, built as the tested one is.
+windows-release: deps-package
+	cmake -S . -B $(WINDOWS_RELEASE_DIR) $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_RELEASE_DIR) -j $(JOBS)
 
 # The two programs alone, for running, installing and packaging.
 release: deps-run
@@ -118,11 +126,11 @@ uninstall:
 
 # Every time in the packages is the release's, as dpkg takes it: the builder's
 # SOURCE_DATE_EPOCH, or else the top entry of the changelog's.
-package: deps-package release
-	cd $(RELEASE_DIR) && \
-		SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog --file $(CURDIR)/packaging/changelog --show-field Timestamp)} \
-		cpack
+package: deps-package release windows-release
+	export SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog --file packaging/changelog --show-field Timestamp)} && \
+		(cd $(RELEASE_DIR) && cpack) && \
+		cmake --build $(WINDOWS_RELEASE_DIR) --target zorvan_zip
 
 clean:
 	scripts/wine-run --end $(WINDOWS_DIR)/wine
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS_RELEASE_DIR)

@@ -1,11 +1,15 @@
 # The Windows build, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
 # zorvan-cli and the layers under it, and their tests, which ctest runs under
-# wine. No calculator yet (Debian has no Qt for Windows) and no Debian
-# package. The layers and test suites that join it are listed here alone.
+# wine, and the zip it ships in. No calculator yet (Debian has no Qt for
+# Windows) and no Debian package. The layers and test suites that join it
+# are listed here alone.
 
 # Windows 10's API, in its wide (UTF-16) forms, without the parts of
 # windows.h nobody here uses, and without its min and max macros.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+
+# No build folder's path in the programs.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # The stack protector and fortified copies, as the Linux programs have them
 # (MinGW-w64 brings both; the link brings its library, libssp).
@@ -25,6 +29,7 @@ add_subdirectory(engine)
 add_subdirectory(profile)
 add_subdirectory(settings)
 add_subdirectory(cli)
+add_subdirectory(packaging/windows)
 
 if(BUILD_TESTING)
     # Debian's GoogleTest source, cross-built with the tests; the suites'

@@ -52,4 +52,15 @@ for deb in "$first"/build-release/*.deb; do
     count=$((count + 1))
 done
 [ "$count" -gt 0 ] || fail "make package made no package"
-echo "$count packages, the same from both builds, dated $expected"
+
+# The Windows zip: its three files, sorted, every one dated the release.
+zip=$(cd "$first" && echo build-windows-release/zorvan-windows-*-x86_64.zip)
+[ -f "$first/$zip" ] || fail "make package made no Windows zip"
+cmp "$first/$zip" "$second/$zip" ||
+    fail "$zip differs between the two builds:"$'\n'"$(diff <(zipinfo -l "$first/$zip") <(zipinfo -l "$second/$zip"))"
+entries=$(zipinfo -1 "$first/$zip" | tr '\n' ' ')
+[ "$entries" = "LICENSE.txt README.txt zorvan-cli.exe " ] || fail "$zip holds other files: $entries"
+zip_times=$(zipinfo -T "$first/$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)
+[ "$zip_times" = "$(date --utc --date="@$release_time" '+%Y%m%d.%H%M%S')" ] ||
+    fail "$zip holds times other than the release's: $zip_times"
+echo "$count packages and the Windows zip, the same from both builds, dated $expected"
