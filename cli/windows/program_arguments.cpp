@@ -1,6 +1,8 @@
 #include "cli/program_arguments.h"
 
+// windows.h first: shellapi.h needs its types.
 #include <windows.h>
+
 #include <shellapi.h>
 
 namespace zorvan::cli {

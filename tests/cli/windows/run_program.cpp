@@ -1,10 +1,12 @@
+#include "tests/cli/run_program.h"
+
+// windows.h first: psapi.h needs its types.
 #include <windows.h>
+
 #include <psapi.h>
 
 #include <stdexcept>
 #include <thread>
-
-#include "tests/cli/run_program.h"
 
 namespace zorvan::cli::test {
 namespace {
@@ -73,11 +75,10 @@ std::string OwnFolder() {
     const DWORD size = GetModuleFileNameW(nullptr, path, MAX_PATH);
     std::wstring wide(path, size);
     wide.erase(wide.find_last_of(L'\\') + 1);
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                          nullptr, nullptr);
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string folder(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), folder.data(), bytes, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), folder.data(), bytes, nullptr, nullptr);
     return folder;
 }
 
@@ -102,8 +103,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     startup.hStdOutput = out.write;
     startup.hStdError = err.write;
     PROCESS_INFORMATION process{};
-    Check(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                         &process),
+    Check(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process),
           "CreateProcessW");
     CloseHandle(process.hThread);
     CloseHandle(in.read);
