@@ -161,7 +161,8 @@ TEST(CliProgram, LowersTheSeedOfAnOtpChallengeAndKeepsAnSKeySeed) {
 }
 
 // The seed and the pass phrase in UTF-8, whatever the system's own code
-// page; the seed is lowered in its ASCII letters alone.
+// page; the seed is lowered in its ASCII letters alone, and warned of, as no
+// seed RFC 2289 allows.
 TEST(CliProgram, TakesTheSeedAndThePassPhraseAsUtf8) {
     const struct {
         std::string challenge;
@@ -176,7 +177,7 @@ TEST(CliProgram, TakesTheSeedAndThePassPhraseAsUtf8) {
     };
     for (const auto& [challenge, lowered, passPhrase] : cases) {
         SCOPED_TRACE(challenge);
-        ExpectSuccess(RunCli({challenge}, passPhrase + "\n"), EngineResponse(lowered, passPhrase) + "\n");
+        ExpectSuccess(RunCli({challenge}, passPhrase + "\n"), EngineResponse(lowered, passPhrase) + "\n", SeedWarning);
     }
 }
 
@@ -352,7 +353,7 @@ TEST(CliProgram, WarnsOfASeedRfc2289DoesNotAllowAndComputesAllTheSame) {
         {"abcdefghijklmnopq", SeedWarning},
         {"ke!34", SeedWarning},
         {"ke\t34", SeedWarning},
-        {"ke\xff", SeedWarning},
+        {"k\xc3\xa9", SeedWarning},  // ké: arguments are Unicode on Windows, where no other bytes can be given
     };
     for (const auto& [seed, warned] : cases) {
         SCOPED_TRACE(seed);
