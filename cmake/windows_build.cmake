@@ -50,6 +50,10 @@ if(BUILD_TESTING)
     if(ZORVAN_WINE)
         set(ZORVAN_WINE_SESSION ${CMAKE_BINARY_DIR}/wine)
         set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${ZORVAN_WINE_SESSION})
+        # Started here: GoogleTest gives a program 5 s to list its tests
+        # after it is linked, and making a fresh prefix takes longer.
+        execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-run --start ${ZORVAN_WINE_SESSION}
+                        COMMAND_ERROR_IS_FATAL ANY)
         add_subdirectory(tests)
     else()
         add_test(NAME windows_tests COMMAND sh -c "echo 'SKIPPED: needs wine (Debian: wine, wine64)'; exit 77")
