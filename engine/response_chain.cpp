@@ -33,24 +33,52 @@ std::uint32_t StretchLength(std::uint32_t n) {
     return length;
 }
 
+// The steps of one walk, counted for its progress.
+class CountedSteps {
+public:
+    CountedSteps(OtpAlgorithm algorithm, std::uint64_t total, const StepProgress& progress)
+        : m_algorithm(algorithm), m_total(total), m_progress(progress) {}
+
+    void Step(OtpKey& key, std::uint32_t count) {
+        while (count > 0) {
+            const auto now =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(count, ProgressStride - m_done % ProgressStride));
+            StepOtpKey(m_algorithm, key, now);
+            m_done += now;
+            count -= now;
+            if (m_progress && (m_done % ProgressStride == 0 || m_done == m_total))
+                m_progress(m_done, m_total);
+        }
+    }
+
+private:
+    OtpAlgorithm m_algorithm;
+    std::uint64_t m_total;
+    std::uint64_t m_done = 0;
+    const StepProgress& m_progress;
+};
+
 }  // namespace
 
 void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
-                       const ChainVisitor& visit) {
+                       const ChainVisitor& visit, const StepProgress& progress) {
     const auto top = static_cast<std::uint32_t>(highest);
     const std::uint32_t lowest = top - std::min(top, static_cast<std::uint32_t>(count)) + 1;
     const std::uint32_t keys = top - lowest + 1;
     const std::uint32_t stretch = StretchLength(keys);
     const std::uint32_t stretches = (keys + stretch - 1) / stretch;
+    // Up to the first key of the top stretch, then within each stretch.
+    CountedSteps steps(algorithm, std::uint64_t{lowest} + std::uint64_t{stretches - 1} * stretch + (keys - stretches),
+                       progress);
 
     // Up the chain: the first key of every stretch.
     WipedKeys firstKeys(stretches);
     firstKeys[0] = crunched;
     SecureWipe(crunched.data(), crunched.size());
-    StepOtpKey(algorithm, firstKeys[0], lowest);
+    steps.Step(firstKeys[0], lowest);
     for (std::uint32_t i = 1; i < stretches; ++i) {
         firstKeys[i] = firstKeys[i - 1];
-        StepOtpKey(algorithm, firstKeys[i], stretch);
+        steps.Step(firstKeys[i], stretch);
     }
 
     // Down the chain: each stretch recomputed from its first key, then
@@ -62,7 +90,7 @@ void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t hi
         keysOfStretch[0] = firstKeys[i];
         for (std::uint32_t j = 1; j < length; ++j) {
             keysOfStretch[j] = keysOfStretch[j - 1];
-            StepOtpKey(algorithm, keysOfStretch[j], 1);
+            steps.Step(keysOfStretch[j], 1);
         }
         for (std::uint32_t j = length; j-- > 0;)
             visit(static_cast<std::int32_t>(first + j), keysOfStretch[j]);

@@ -11,6 +11,11 @@ namespace zorvan {
 // Receives one key of the chain and the sequence number it answers.
 using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key)>;
 
+// Receives how many of the steps a walk takes are done, of how many: after
+// every ProgressStride steps, and after the last.
+using StepProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
+inline constexpr std::uint32_t ProgressStride = std::uint32_t{1} << 20;
+
 // Calls `visit` for the `count` sequence numbers from `highest` down,
 // stopping at 1, highest first, with the key that a computation of that
 // sequence number on its own would encode: `crunched`, the key the key crunch
@@ -24,8 +29,8 @@ using ChainVisitor = std::function<void(std::int32_t sequence, const OtpKey& key
 // keeps about twice the square root of the count in keys and takes at most
 // about twice the steps of a walk that kept them all. Every key it held is
 // wiped before its memory is released. Throws std::bad_alloc when even that
-// memory cannot be had.
+// memory cannot be had. `progress`, when given, hears how far the steps are.
 void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
-                       const ChainVisitor& visit);
+                       const ChainVisitor& visit, const StepProgress& progress = {});
 
 }  // namespace zorvan

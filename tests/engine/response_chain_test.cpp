@@ -59,6 +59,40 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
     }
 }
 
+// A walk tells how far its steps are every 2^20 steps and after the last,
+// up to all it takes, and gives the keys it gives without being watched.
+TEST(ResponseChain, TellsHowFarItsStepsAre) {
+    const struct {
+        std::int32_t highest;
+        std::int32_t count;
+        std::vector<std::uint64_t> told;  // steps done; the last is the total
+    } cases[] = {
+        {(1 << 20) + 5, 1, {1u << 20, (1u << 20) + 5}},
+        // Stretches 8-9 and 10: 8 steps up to key 8, 2 on to key 10, 1 from 8 to 9.
+        {10, 3, {8 + 2 + 1}},
+        {1, 1, {1}},
+    };
+    for (const auto& [highest, count, told] : cases) {
+        SCOPED_TRACE(::testing::Message() << highest << " " << count);
+        std::vector<Visit> watched;
+        std::vector<std::uint64_t> heard;
+        OtpKey crunched = SingleComputation(OtpAlgorithm::Md5, "ke1234", "a pass phrase", 0);
+        WalkResponseChain(
+            crunched, OtpAlgorithm::Md5, highest, count,
+            [&](std::int32_t sequence, const OtpKey& key) { watched.push_back({sequence, key}); },
+            [&](std::uint64_t done, std::uint64_t total) {
+                EXPECT_EQ(total, told.back());
+                heard.push_back(done);
+            });
+        EXPECT_EQ(heard, told);
+        std::vector<Visit> unwatched;
+        crunched = SingleComputation(OtpAlgorithm::Md5, "ke1234", "a pass phrase", 0);
+        WalkResponseChain(crunched, OtpAlgorithm::Md5, highest, count,
+                          [&](std::int32_t sequence, const OtpKey& key) { unwatched.push_back({sequence, key}); });
+        EXPECT_EQ(watched, unwatched);
+    }
+}
+
 // The keys the walk kept let every later response be computed; none may
 // stay in the memory it releases.
 TEST(ResponseChain, WipesTheKeysItKept) {
