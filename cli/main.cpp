@@ -16,6 +16,7 @@
 #include "cli/failure_text.h"
 #include "cli/pass_phrase_reader.h"
 #include "cli/program_arguments.h"
+#include "cli/progress_line.h"
 #include "cli/standard_streams.h"
 #include "engine/challenge.h"
 #include "engine/key_crunch.h"
@@ -49,9 +50,12 @@ constexpr const char* HelpText =
     "on every seed printed in lower case.\n"
     "\n"
     "The pass phrase is read from standard input: at a terminal it is typed\n"
-    "without echo after the prompt \"Pass phrase: \"; otherwise the first line\n"
-    "is taken, without its line end. An empty line is an empty pass phrase; an\n"
-    "input without a byte, a NUL byte and more than 1 MiB are refused.\n"
+    "without echo after the prompt \"Pass phrase: \", and Enter alone is asked\n"
+    "about once more; otherwise the first line is taken, without its line end.\n"
+    "An empty pass phrase is said on standard error and answered; an input\n"
+    "without a byte, a NUL byte and more than 1 MiB are refused. A computation\n"
+    "that takes over a second shows how far it is on standard error, when that\n"
+    "is a terminal.\n"
     "\n"
     "  -4, --md4            MD4 for a challenge that names no algorithm\n"
     "  -5, --md5            MD5 for a challenge that names no algorithm;\n"
@@ -133,6 +137,12 @@ void SayWhenLow(std::int32_t sequence) {
                      static_cast<int>(sequence));
 }
 
+// A response for an empty pass phrase is most likely a wrong one.
+void WarnOfAnEmptyPassPhrase(const SecretBuffer& passPhrase) {
+    if (passPhrase.Empty())
+        std::fprintf(stderr, "zorvan-cli: %s\n", EmptyPassPhraseWarning);
+}
+
 // Said before the pass phrase is asked for, once the challenge is known to
 // be computed.
 void WarnOfAnUnusualSeed(const OtpChallenge& challenge) {
@@ -148,26 +158,31 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
         const PassPhraseOutcome read = ReadPassPhrase(STDIN_FILENO, passPhrase);
         if (read.status != PassPhraseStatus::Read)
             return Fail(PassPhraseProblem(read));
+        WarnOfAnEmptyPassPhrase(passPhrase);
         if (!CrunchOtpKey(algorithm, crunched, challenge.seed.c_str(), passPhrase.Text()))
             return Fail(KeyCrunchFailedMessage);
     }  // the pass phrase is wiped here, before the steps begin
 
     std::int32_t lowest = challenge.sequence;
-    WalkResponseChain(crunched, algorithm, challenge.sequence, std::max(command.count, 1),
-                      [&](std::int32_t sequence, const OtpKey& key) {
-                          ResponseText line;
-                          if (command.count != 0) {
-                              line.AppendNumber(sequence);
-                              line.Append(": ");
-                          }
-                          if (command.extended) {
-                              line.AppendExtendedResponse(key, command.encoding);
-                          } else {
-                              line.AppendResponse(key, command.encoding);
-                          }
-                          PrintLine(line.Text());
-                          lowest = sequence;
-                      });
+    ProgressLine progress;
+    WalkResponseChain(
+        crunched, algorithm, challenge.sequence, std::max(command.count, 1),
+        [&](std::int32_t sequence, const OtpKey& key) {
+            progress.Erase();
+            ResponseText line;
+            if (command.count != 0) {
+                line.AppendNumber(sequence);
+                line.Append(": ");
+            }
+            if (command.extended) {
+                line.AppendExtendedResponse(key, command.encoding);
+            } else {
+                line.AppendResponse(key, command.encoding);
+            }
+            PrintLine(line.Text());
+            lowest = sequence;
+        },
+        [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); });
 
     if (command.next)
         PrintLine(FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1));
@@ -179,10 +194,12 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
 
 // The key of `sequence` in the chain of `seed` and `passPhrase`.
 bool ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const SecretBuffer& passPhrase, std::int32_t sequence,
-                OtpKey& key) {
+                OtpKey& key, ProgressLine& progress) {
     if (!CrunchOtpKey(algorithm, key, seed.c_str(), passPhrase.Text()))
         return false;
-    StepOtpKey(algorithm, key, static_cast<std::uint32_t>(sequence));
+    WalkResponseChain(
+        key, algorithm, sequence, 1, [&](std::int32_t, const OtpKey& stepped) { key = stepped; },
+        [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); });
     return true;
 }
 
@@ -196,6 +213,7 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
     OtpKey key{};
     OtpKey nextKey{};
     bool computed = false;
+    ProgressLine progress;
     {
         SecretBuffer passPhrase;
         SecretBuffer newPassPhrase;
@@ -204,10 +222,12 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
             return Fail(PassPhraseProblem(read));
         if (!newPassPhrase.Empty() && newPassPhrase.Size() < ShortestNewPassPhrase)
             return Fail("The new pass phrase is shorter than 10 characters, the least RFC 2289 allows.");
-        computed = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key) &&
+        WarnOfAnEmptyPassPhrase(passPhrase);
+        computed = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key, progress) &&
                    ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
-                              next.sequence, nextKey);
+                              next.sequence, nextKey, progress);
     }  // the pass phrases are wiped here
+    progress.Erase();
     if (computed) {
         ResponseText line;
         line.AppendReinitialisation(key, next, nextKey, command.encoding);

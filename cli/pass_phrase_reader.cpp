@@ -102,6 +102,15 @@ PassPhraseOutcome Ask(EchoOffTerminal& terminal, const char* prompt, SecretBuffe
     return outcome;
 }
 
+// Enter alone is asked about once more: an empty line again is an empty
+// pass phrase.
+PassPhraseOutcome AskPassPhrase(EchoOffTerminal& terminal, SecretBuffer& passPhrase) {
+    const PassPhraseOutcome outcome = Ask(terminal, PassPhrasePrompt, passPhrase);
+    if (outcome.status != PassPhraseStatus::Read || !passPhrase.Empty())
+        return outcome;
+    return Ask(terminal, EmptyPassPhrasePrompt, passPhrase);
+}
+
 bool SameText(const SecretBuffer& a, const SecretBuffer& b) {
     return a.Size() == b.Size() && std::memcmp(a.Text(), b.Text(), a.Size()) == 0;
 }
@@ -144,7 +153,7 @@ PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
     EchoOffTerminal echoOff(fd);
     if (const auto problem = TerminalProblem(echoOff))
         return *problem;
-    return Ask(echoOff, PassPhrasePrompt, passPhrase);
+    return AskPassPhrase(echoOff, passPhrase);
 }
 
 PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& next) {
@@ -157,7 +166,7 @@ PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& n
     EchoOffTerminal echoOff(fd);
     if (const auto problem = TerminalProblem(echoOff))
         return *problem;
-    PassPhraseOutcome outcome = Ask(echoOff, PassPhrasePrompt, current);
+    PassPhraseOutcome outcome = AskPassPhrase(echoOff, current);
     if (outcome.status == PassPhraseStatus::Read)
         outcome = AskNewPassPhrase(echoOff, next);
     if (outcome.status != PassPhraseStatus::Read)

@@ -200,8 +200,6 @@ TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
         // Ctrl+Z, which ends a text stream on Windows
         {"This is\x1a a test.\n", EngineResponse(challenge, "This is\x1a a test.") + "\n"},
         {"\x1a\n", EngineResponse(challenge, "\x1a") + "\n"},
-        {"\n", EngineResponse(challenge, "") + "\n"},
-        {"\r\n", EngineResponse(challenge, "") + "\n"},
         {std::string(5000, 'p') + "\n", EngineResponse(challenge, std::string(5000, 'p')) + "\n"},
         {longest + "\r\n", EngineResponse(challenge, longest) + "\n"},
         {longest, EngineResponse(challenge, longest) + "\n"},
@@ -210,6 +208,14 @@ TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
         SCOPED_TRACE(::testing::PrintToString(input.substr(0, 40)) + " of " + std::to_string(input.size()));
         ExpectSuccess(RunCli({challenge}, input), out);
     }
+    // An empty line is an empty pass phrase, which a line on standard error
+    // says: a response for it is most likely a wrong one.
+    const std::string empty = "zorvan-cli: the pass phrase is empty; the response is for an empty pass phrase.\n";
+    for (const char* input : {"\n", "\r\n"})
+        ExpectSuccess(RunCli({challenge}, input), EngineResponse(challenge, "") + "\n", empty);
+    const ProgramResult init = RunCli({"--init", "otp-md5 499 ke1234 ext"}, "\n\n");
+    EXPECT_EQ(init.exitCode, 0);
+    EXPECT_EQ(init.err, empty);
 }
 
 TEST(CliProgram, CountListsTheSingleComputationsHighestFirst) {

@@ -14,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "cli/pass_phrase_reader.h"
+#include "engine/challenge.h"
 #include "tests/cli/run_program.h"
 
 namespace zorvan::cli::test {
@@ -200,6 +203,61 @@ TEST(CliTerminal, AsksForTheCurrentAndTheNewPassPhraseTwice) {
         EXPECT_EQ(session.Output(), prompts + shown);
         EXPECT_TRUE(session.EchoIsOn());
     }
+}
+
+// Enter alone at the prompt, which would send a wrong response, is asked
+// about once more: an empty line again is an empty pass phrase, said on
+// standard error, and a pass phrase typed then is taken.
+TEST(CliTerminal, AsksOnceMoreAfterEnterAlone) {
+    const std::string challenge = "otp-md5 99 test";
+    const auto response = [&](const char* passPhrase) {
+        return std::string(ComputeResponse(challenge.c_str(), passPhrase, MD5, false).response);
+    };
+    const struct {
+        std::string again;
+        std::string shown;
+    } cases[] = {
+        {"",
+         "zorvan-cli: the pass phrase is empty; the response is for an empty pass phrase.\r\n" + response("") + "\r\n"},
+        {"This is a test.", response("This is a test.") + "\r\n"},
+    };
+    for (const auto& [again, shown] : cases) {
+        SCOPED_TRACE(again);
+        TerminalSession session({challenge});
+        ASSERT_TRUE(session.WaitForOutput(PassPhrasePrompt));
+        session.Type("\n");
+        ASSERT_TRUE(session.WaitForOutput(EmptyPassPhrasePrompt));
+        EXPECT_FALSE(session.EchoIsOn());
+        session.Type(again + "\n");
+        EXPECT_EQ(session.Wait(), 0);
+        EXPECT_EQ(session.Output(), std::string(PassPhrasePrompt) + "\r\n" + EmptyPassPhrasePrompt + "\r\n" + shown);
+    }
+}
+
+// A computation that takes more than a second says on the terminal how far
+// it is, and the line is gone before the response is printed; from a pipe
+// to a pipe nothing is said. The sequence number is one that takes about
+// two and a half seconds on this machine and build.
+TEST(CliTerminal, ShowsHowFarALongComputationIs) {
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunCli({"otp-md5 1000000 test"}, "x\n").exitCode, 0);
+    const std::chrono::duration<double> million = std::chrono::steady_clock::now() - start;
+    const auto sequence = static_cast<std::int32_t>(std::min(2.5e6 / std::max(million.count(), 1e-3), 2e9));
+    const std::string challenge = "otp-md5 " + std::to_string(sequence) + " test";
+
+    TerminalSession session({challenge});
+    ASSERT_TRUE(session.WaitForOutput(PassPhrasePrompt));
+    session.Type("x\n");
+    EXPECT_EQ(session.Wait(), 0);
+    const std::regex shown(
+        "Pass phrase: \r\n"
+        "(\rzorvan-cli: computing the response: [0-9]{1,3} %)+"
+        "\r +\r[A-Z]+( [A-Z]+){5}\r\n");
+    EXPECT_TRUE(std::regex_match(session.Output(), shown)) << ::testing::PrintToString(session.Output());
+
+    const ProgramResult piped = RunCli({challenge}, "x\n");
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 // The example in --help is what a person sees at a terminal, prompts and

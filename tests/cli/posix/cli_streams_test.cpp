@@ -14,7 +14,7 @@ TEST(CliProgram, ReportsInputAndOutputThatFailWithTheReason) {
     EXPECT_EQ(unreadable.err, "zorvan-cli: Cannot read the pass phrase: Is a directory.\n");
     EXPECT_EQ(unreadable.out, "");
 
-    const ProgramResult unwritable = RunProgram("/bin/sh", {"-c", "exec \"$0\" 99 ab12 >/dev/full", CliPath}, "\n");
+    const ProgramResult unwritable = RunProgram("/bin/sh", {"-c", "exec \"$0\" 99 ab12 >/dev/full", CliPath}, "pass\n");
     EXPECT_EQ(unwritable.exitCode, 1);
     EXPECT_EQ(unwritable.err, "zorvan-cli: Cannot write the output: No space left on device.\n");
 }
