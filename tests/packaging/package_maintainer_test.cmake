@@ -17,3 +17,11 @@ expect_maintainer("Jane Packager" "jane@example.org" "Jane Packager <jane@exampl
 expect_maintainer("" "Jane Packager <jane@example.org>" "Jane Packager <jane@example.org>")
 # DEBFULLNAME names the maintainer even when DEBEMAIL carries a name.
 expect_maintainer("Jane Q. Packager" "Jane <jane@example.org>" "Jane Q. Packager <jane@example.org>")
+# An address alone, as Debian's tools take it: the name is the user's full
+# name from the password file.
+set(ENV{DEBFULLNAME} "")
+set(ENV{DEBEMAIL} "jane@example.org")
+include(${MAINTAINER_SCRIPT})
+if(NOT CPACK_DEBIAN_PACKAGE_MAINTAINER MATCHES "^[^<>]*[^<> ] <jane@example.org>$")
+    message(SEND_ERROR "DEBEMAIL=\"jane@example.org\" alone gave Maintainer \"${CPACK_DEBIAN_PACKAGE_MAINTAINER}\"")
+endif()
