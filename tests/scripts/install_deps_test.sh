@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 mkdir "$work/bin"
-for tool in sh env sed grep sort cat; do
+for tool in sh env sed grep sort; do
     ln -s "$(command -v "$tool")" "$work/bin/$tool"
 done
 stand_in() {  # NAME BODY
