@@ -89,7 +89,7 @@ bool CrunchOtpKey(OtpAlgorithm algorithm, OtpKey& key, const char* seed, const c
     return false;
 }
 
-void StepOtpKey(OtpAlgorithm algorithm, OtpKey& key, std::uint32_t count) {
+void StepOtpKey(OtpKey& key, OtpAlgorithm algorithm, std::uint32_t count) {
     switch (algorithm) {
     case OtpAlgorithm::Md4:
         StepChain<md4_rounds::Md4Rounds>(key, count);
@@ -110,7 +110,7 @@ int CrunchKey(HashAlgorithm algorithm, OtpKey& key, const char* seed, const char
 void StepKey(OtpKey& key, HashAlgorithm algorithm) { StepKeyRepeatedly(key, algorithm, 1); }
 
 void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count) {
-    StepOtpKey(CalculatorAlgorithm(algorithm), key, count);
+    StepOtpKey(key, CalculatorAlgorithm(algorithm), count);
 }
 
 }  // namespace zorvan

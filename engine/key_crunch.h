@@ -22,6 +22,6 @@ void StepKeyRepeatedly(OtpKey& key, HashAlgorithm algorithm, std::uint32_t count
 // The same two with any of the three digests: CrunchKey's crunch, false
 // where it gives -1, and StepKeyRepeatedly's steps.
 [[nodiscard]] bool CrunchOtpKey(OtpAlgorithm algorithm, OtpKey& key, const char* seed, const char* passPhrase);
-void StepOtpKey(OtpAlgorithm algorithm, OtpKey& key, std::uint32_t count);
+void StepOtpKey(OtpKey& key, OtpAlgorithm algorithm, std::uint32_t count);
 
 }  // namespace zorvan

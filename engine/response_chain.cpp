@@ -43,7 +43,7 @@ public:
         while (count > 0) {
             const auto now =
                 static_cast<std::uint32_t>(std::min<std::uint64_t>(count, ProgressStride - m_done % ProgressStride));
-            StepOtpKey(m_algorithm, key, now);
+            StepOtpKey(key, m_algorithm, now);
             m_done += now;
             count -= now;
             if (m_progress && (m_done % ProgressStride == 0 || m_done == m_total))

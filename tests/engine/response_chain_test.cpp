@@ -15,7 +15,7 @@ namespace {
 OtpKey SingleComputation(OtpAlgorithm algorithm, const char* seed, const char* passPhrase, std::int32_t sequence) {
     OtpKey key{};
     EXPECT_TRUE(CrunchOtpKey(algorithm, key, seed, passPhrase));
-    StepOtpKey(algorithm, key, static_cast<std::uint32_t>(sequence));
+    StepOtpKey(key, algorithm, static_cast<std::uint32_t>(sequence));
     return key;
 }
 

@@ -82,7 +82,7 @@ TEST(Sha1Key, GivesTheRfc2289Keys) {
         SCOPED_TRACE(std::string(v.seed) + " " + std::to_string(v.count));
         OtpKey key;
         ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, v.seed, v.passPhrase));
-        StepOtpKey(OtpAlgorithm::Sha1, key, v.count);
+        StepOtpKey(key, OtpAlgorithm::Sha1, v.count);
         EXPECT_EQ(Hex(key), v.hex);
         char words[30];
         EXPECT_STREQ(EncodeSixWords(words, key), v.words);
@@ -118,7 +118,7 @@ TEST(Sha1Key, CrunchesInOneClearedAllocationAndStepsInNone) {
     ASSERT_TRUE(CrunchOtpKey(OtpAlgorithm::Sha1, key, "ke1234", "my secret pass phrase"));
     EXPECT_EQ(watch.Allocations(), 1);
     EXPECT_TRUE(watch.ReleasedOnlyClearedBlocks());
-    StepOtpKey(OtpAlgorithm::Sha1, key, 3);
+    StepOtpKey(key, OtpAlgorithm::Sha1, 3);
     EXPECT_EQ(watch.Allocations(), 1);
 }
 
