@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/otp_algorithm.h"
-#include "engine/response_text.h"
+#include "engine/response_encoding.h"
 
 namespace zorvan::cli {
 

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "base/secure_wipe.h"
+#include "engine/otp_algorithm.h"
+#include "engine/reinitialisation.h"
 #include "engine/six_words.h"
 
 namespace zorvan {

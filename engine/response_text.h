@@ -5,12 +5,11 @@
 #include <string_view>
 
 #include "engine/otp_key.h"
-#include "engine/reinitialisation.h"
+#include "engine/response_encoding.h"
 
 namespace zorvan {
 
-// How a response is written: the six words, or the key in hex.
-enum class ResponseEncoding { Words, Hex };
+struct OtpParameters;
 
 // A line of response text, formed in the object itself and wiped with it, so
 // that a list of any length leaves no copies of responses in the heap. It
