@@ -221,7 +221,8 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
         if (read.status != PassPhraseStatus::Read)
             return Fail(PassPhraseProblem(read));
         if (!newPassPhrase.Empty() && newPassPhrase.Size() < ShortestNewPassPhrase)
-            return Fail("The new pass phrase is shorter than 10 characters, the least RFC 2289 allows.");
+            return Fail("The new pass phrase is shorter than " + std::to_string(ShortestNewPassPhrase) +
+                        " characters, the least RFC 2289 allows.");
         WarnOfAnEmptyPassPhrase(passPhrase);
         computed = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key, progress) &&
                    ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
