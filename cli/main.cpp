@@ -108,6 +108,8 @@ constexpr const char* VersionText = "zorvan-cli " ZORVAN_VERSION
                                     "Licence: MIT. Free to use, copy, change and pass on; no warranty.\n"
                                     "Home page: " ZORVAN_HOMEPAGE_URL "\n";
 
+constexpr const char* OutOfMemoryMessage = "Out of memory.";
+
 // Every message to standard error names the program first.
 int Fail(const std::string& message) {
     std::fprintf(stderr, "zorvan-cli: %s\n", message.c_str());
@@ -165,24 +167,24 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
 
     std::int32_t lowest = challenge.sequence;
     ProgressLine progress;
-    WalkResponseChain(
-        crunched, algorithm, challenge.sequence, std::max(command.count, 1),
-        [&](std::int32_t sequence, const OtpKey& key) {
-            progress.Erase();
-            ResponseText line;
-            if (command.count != 0) {
-                line.AppendNumber(sequence);
-                line.Append(": ");
-            }
-            if (command.extended) {
-                line.AppendExtendedResponse(key, command.encoding);
-            } else {
-                line.AppendResponse(key, command.encoding);
-            }
-            PrintLine(line.Text());
-            lowest = sequence;
-        },
-        [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); });
+    const auto printResponse = [&](std::int32_t sequence, const OtpKey& key) {
+        progress.Erase();
+        ResponseText line;
+        if (command.count != 0) {
+            line.AppendNumber(sequence);
+            line.Append(": ");
+        }
+        if (command.extended) {
+            line.AppendExtendedResponse(key, command.encoding);
+        } else {
+            line.AppendResponse(key, command.encoding);
+        }
+        PrintLine(line.Text());
+        lowest = sequence;
+    };
+    if (!WalkResponseChain(crunched, algorithm, challenge.sequence, std::max(command.count, 1), printResponse,
+                           [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); }))
+        return Fail(OutOfMemoryMessage);
 
     if (command.next)
         PrintLine(FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1));
@@ -192,15 +194,17 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
     return status;
 }
 
-// The key of `sequence` in the chain of `seed` and `passPhrase`.
-bool ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const SecretBuffer& passPhrase, std::int32_t sequence,
-                OtpKey& key, ProgressLine& progress) {
+// The key of `sequence` in the chain of `seed` and `passPhrase`; the message
+// that says why it could not be had, or null.
+const char* ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const SecretBuffer& passPhrase,
+                       std::int32_t sequence, OtpKey& key, ProgressLine& progress) {
     if (!CrunchOtpKey(algorithm, key, seed.c_str(), passPhrase.Text()))
-        return false;
-    WalkResponseChain(
-        key, algorithm, sequence, 1, [&](std::int32_t, const OtpKey& stepped) { key = stepped; },
-        [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); });
-    return true;
+        return KeyCrunchFailedMessage;
+    if (!WalkResponseChain(
+            key, algorithm, sequence, 1, [&](std::int32_t, const OtpKey& stepped) { key = stepped; },
+            [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); }))
+        return OutOfMemoryMessage;
+    return nullptr;
 }
 
 int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
@@ -212,7 +216,7 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
     WarnOfAnUnusualSeed(challenge);
     OtpKey key{};
     OtpKey nextKey{};
-    bool computed = false;
+    const char* failure = nullptr;
     ProgressLine progress;
     {
         SecretBuffer passPhrase;
@@ -224,19 +228,20 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
             return Fail("The new pass phrase is shorter than " + std::to_string(ShortestNewPassPhrase) +
                         " characters, the least RFC 2289 allows.");
         WarnOfAnEmptyPassPhrase(passPhrase);
-        computed = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key, progress) &&
-                   ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
-                              next.sequence, nextKey, progress);
+        failure = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key, progress);
+        if (failure == nullptr)
+            failure = ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
+                                 next.sequence, nextKey, progress);
     }  // the pass phrases are wiped here
     progress.Erase();
-    if (computed) {
+    if (failure == nullptr) {
         ResponseText line;
         line.AppendReinitialisation(key, next, nextKey, command.encoding);
         PrintLine(line.Text());
     }
     SecureWipe(key.data(), key.size());
     SecureWipe(nextKey.data(), nextKey.size());
-    return computed ? FinishOutput() : Fail(KeyCrunchFailedMessage);
+    return failure == nullptr ? FinishOutput() : Fail(failure);
 }
 
 int Compute(const CommandLine& command) {
@@ -273,7 +278,7 @@ int main(int argc, char** argv) {
         try {
             return Compute(command);
         } catch (const std::bad_alloc&) {
-            return Fail("Out of memory.");
+            return Fail(OutOfMemoryMessage);
         }
     }
     return ExitUsage;

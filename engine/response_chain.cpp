@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "base/secure_wipe.h"
 #include "engine/key_crunch.h"
@@ -14,15 +15,22 @@ namespace {
 // copy is ever left behind by a growth.
 class WipedKeys {
 public:
-    explicit WipedKeys(std::size_t size) : m_keys(size) {}
-    ~WipedKeys() { SecureWipe(m_keys.data(), m_keys.size() * sizeof(OtpKey)); }
+    explicit WipedKeys(std::size_t size) : m_keys(new (std::nothrow) OtpKey[size]), m_size(size) {}
+    ~WipedKeys() {
+        if (Held()) {
+            SecureWipe(m_keys.get(), m_size * sizeof(OtpKey));
+        }
+    }
     WipedKeys(const WipedKeys&) = delete;
     WipedKeys& operator=(const WipedKeys&) = delete;
 
+    // False when memory for the keys could not be had.
+    bool Held() const { return m_keys != nullptr; }
     OtpKey& operator[](std::size_t i) { return m_keys[i]; }
 
 private:
-    std::vector<OtpKey> m_keys;
+    std::unique_ptr<OtpKey[]> m_keys;
+    std::size_t m_size;
 };
 
 // The smallest s with s * s >= n: a stretch of s keys, and n / s of them.
@@ -60,7 +68,7 @@ private:
 
 }  // namespace
 
-void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
+bool WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
                        const ChainVisitor& visit, const StepProgress& progress) {
     const auto top = static_cast<std::uint32_t>(highest);
     const std::uint32_t lowest = top - std::min(top, static_cast<std::uint32_t>(count)) + 1;
@@ -71,8 +79,16 @@ void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t hi
     CountedSteps steps(algorithm, std::uint64_t{lowest} + std::uint64_t{stretches - 1} * stretch + (keys - stretches),
                        progress);
 
-    // Up the chain: the first key of every stretch.
+    // Both before a key is handed out, so that the walk hands out all the
+    // keys asked for or none.
     WipedKeys firstKeys(stretches);
+    WipedKeys keysOfStretch(stretch);
+    if (!firstKeys.Held() || !keysOfStretch.Held()) {
+        SecureWipe(crunched.data(), crunched.size());
+        return false;
+    }
+
+    // Up the chain: the first key of every stretch.
     firstKeys[0] = crunched;
     SecureWipe(crunched.data(), crunched.size());
     steps.Step(firstKeys[0], lowest);
@@ -83,7 +99,6 @@ void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t hi
 
     // Down the chain: each stretch recomputed from its first key, then
     // handed out from its top.
-    WipedKeys keysOfStretch(stretch);
     for (std::uint32_t i = stretches; i-- > 0;) {
         const std::uint32_t first = lowest + i * stretch;
         const std::uint32_t length = std::min(stretch, top - first + 1);
@@ -95,6 +110,7 @@ void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t hi
         for (std::uint32_t j = length; j-- > 0;)
             visit(static_cast<std::int32_t>(first + j), keysOfStretch[j]);
     }
+    return true;
 }
 
 }  // namespace zorvan

@@ -28,9 +28,10 @@ inline constexpr std::uint32_t ProgressStride = std::uint32_t{1} << 20;
 // between two kept ones from the lower, a stretch at a time from the top. It
 // keeps about twice the square root of the count in keys and takes at most
 // about twice the steps of a walk that kept them all. Every key it held is
-// wiped before its memory is released. Throws std::bad_alloc when even that
-// memory cannot be had. `progress`, when given, hears how far the steps are.
-void WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
-                       const ChainVisitor& visit, const StepProgress& progress = {});
+// wiped before its memory is released. False, with no key handed out and
+// `crunched` wiped all the same, when even that memory cannot be had.
+// `progress`, when given, hears how far the steps are.
+[[nodiscard]] bool WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t highest, std::int32_t count,
+                                     const ChainVisitor& visit, const StepProgress& progress = {});
 
 }  // namespace zorvan

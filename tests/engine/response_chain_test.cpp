@@ -51,8 +51,9 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
 
         OtpKey crunched = SingleComputation(algorithm, seed, passPhrase, 0);
         std::vector<Visit> visits;
-        WalkResponseChain(crunched, algorithm, highest, count,
-                          [&](std::int32_t sequence, const OtpKey& key) { visits.push_back({sequence, key}); });
+        EXPECT_TRUE(
+            WalkResponseChain(crunched, algorithm, highest, count,
+                              [&](std::int32_t sequence, const OtpKey& key) { visits.push_back({sequence, key}); }));
 
         EXPECT_EQ(visits, expected);
         EXPECT_EQ(crunched, OtpKey{});
@@ -77,18 +78,19 @@ TEST(ResponseChain, TellsHowFarItsStepsAre) {
         std::vector<Visit> watched;
         std::vector<std::uint64_t> heard;
         OtpKey crunched = SingleComputation(OtpAlgorithm::Md5, "ke1234", "a pass phrase", 0);
-        WalkResponseChain(
+        EXPECT_TRUE(WalkResponseChain(
             crunched, OtpAlgorithm::Md5, highest, count,
             [&](std::int32_t sequence, const OtpKey& key) { watched.push_back({sequence, key}); },
             [&](std::uint64_t done, std::uint64_t total) {
                 EXPECT_EQ(total, told.back());
                 heard.push_back(done);
-            });
+            }));
         EXPECT_EQ(heard, told);
         std::vector<Visit> unwatched;
         crunched = SingleComputation(OtpAlgorithm::Md5, "ke1234", "a pass phrase", 0);
-        WalkResponseChain(crunched, OtpAlgorithm::Md5, highest, count,
-                          [&](std::int32_t sequence, const OtpKey& key) { unwatched.push_back({sequence, key}); });
+        EXPECT_TRUE(
+            WalkResponseChain(crunched, OtpAlgorithm::Md5, highest, count,
+                              [&](std::int32_t sequence, const OtpKey& key) { unwatched.push_back({sequence, key}); }));
         EXPECT_EQ(watched, unwatched);
     }
 }
@@ -101,12 +103,33 @@ TEST(ResponseChain, WipesTheKeysItKept) {
     bool releasedOnlyClearedBlocks = false;
     {
         testing::AllocationWatch watch;
-        WalkResponseChain(crunched, OtpAlgorithm::Md5, 1000, 1000, [](std::int32_t, const OtpKey&) {});
+        EXPECT_TRUE(WalkResponseChain(crunched, OtpAlgorithm::Md5, 1000, 1000, [](std::int32_t, const OtpKey&) {}));
         allocations = watch.Allocations();
         releasedOnlyClearedBlocks = watch.ReleasedOnlyClearedBlocks();
     }
     EXPECT_GT(allocations, 0);
     EXPECT_TRUE(releasedOnlyClearedBlocks);
+}
+
+// Memory for the kept keys, the first block or the second, that cannot be
+// had: no key is handed out, and the crunched key, which would give them
+// all, is wiped all the same.
+TEST(ResponseChain, HandsOutNoneWhenItsMemoryCannotBeHad) {
+    for (const int failing : {0, 1}) {
+        SCOPED_TRACE(failing);
+        OtpKey crunched = {1, 2, 3, 4, 5, 6, 7, 8};
+        int visits = 0;
+        bool walked = true;
+        {
+            testing::AllocationWatch watch;
+            watch.FailAllocation(failing);
+            walked = WalkResponseChain(crunched, OtpAlgorithm::Md5, 100, 100,
+                                       [&](std::int32_t, const OtpKey&) { ++visits; });
+        }
+        EXPECT_FALSE(walked);
+        EXPECT_EQ(visits, 0);
+        EXPECT_EQ(crunched, OtpKey{});
+    }
 }
 
 }  // namespace
