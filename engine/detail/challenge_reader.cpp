@@ -1,7 +1,6 @@
 #include "engine/detail/challenge_reader.h"
 
 #include <charconv>
-#include <new>
 
 #include "base/ascii_case.h"
 
@@ -72,23 +71,12 @@ bool ReadChallenge(const char* text, std::span<const std::string_view> words, Ch
     return !parts.seed.empty();
 }
 
-bool CopyText(std::string& target, std::string_view text) noexcept {
-    try {
-        target.assign(text);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 std::string FormatChallengeText(std::string_view word, std::int32_t sequence, std::string_view seed) noexcept {
     char number[11];  // "-2147483648"
     const char* const numberEnd = std::to_chars(number, number + sizeof number, sequence).ptr;
     const std::string_view digits(number, static_cast<std::size_t>(numberEnd - number));
     std::string text;
-    try {
-        text.reserve(word.size() + 1 + digits.size() + 1 + seed.size());
-    } catch (const std::bad_alloc&) {
+    if (!ReserveText(text, word.size() + 1 + digits.size() + 1 + seed.size())) {
         return text;
     }
     // Within the reserved capacity: none of these allocates.

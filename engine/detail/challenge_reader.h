@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/detail/heap_text.h"  // CopyText, with which the parsers keep the views they need
+
 namespace zorvan {
 
 // A challenge's parts as its text gives them, each a view of the text.
@@ -38,10 +40,6 @@ ChallengeTokens SplitChallenge(const char* text, std::span<const std::string_vie
 // as strtol would, but wrapping modulo 2^32, and must be at least 1. False
 // when the text is refused.
 bool ReadChallenge(const char* text, std::span<const std::string_view> words, ChallengeParts& parts);
-
-// Makes `target` a copy of `text`; false, and `target` unchanged, when
-// memory for it cannot be had.
-bool CopyText(std::string& target, std::string_view text) noexcept;
 
 // "WORD SEQUENCE SEED", the sequence in decimal, without leading zeros or a
 // plus sign. Empty when memory for the text cannot be had.
