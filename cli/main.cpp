@@ -208,9 +208,13 @@ const char* ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const Se
 }
 
 int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
-    const OtpParameters next =
-        NewParameters(challenge, command.algorithm.value_or(algorithm), command.newSequence, command.newSeed);
-    if (const std::string problem = ReinitialisationProblem(challenge, next); !problem.empty())
+    OtpParameters next;
+    std::string problem;
+    if (!MakeNewParameters(challenge, command.algorithm.value_or(algorithm), command.newSequence, command.newSeed,
+                           next) ||
+        !WriteReinitialisationProblem(challenge, next, problem))
+        return Fail(OutOfMemoryMessage);
+    if (!problem.empty())
         return Fail(command.newSeed.empty() ? problem + " Give one with --new-seed." : problem);
 
     WarnOfAnUnusualSeed(challenge);

@@ -26,19 +26,23 @@ bool IsRfc2289Seed(std::string_view seed);
 // The seed after `seed`: its trailing decimal number plus one, as wide as it
 // was or one digit wider ("ke1234" to "ke1235", "ke0099" to "ke0100", "ke99"
 // to "ke100"), or `seed` and the digit 1 when it ends in none ("ke" to
-// "ke1"). The letters are lowered, as RFC 2289 has every seed used.
-std::string SuccessorSeed(std::string_view seed);
+// "ke1"). The letters are lowered, as RFC 2289 has every seed used. Empty,
+// which a successor never is, when memory for it cannot be had.
+std::string SuccessorSeed(std::string_view seed) noexcept;
 
-// The new parameters of a re-initialisation of `challenge`: `algorithm`,
-// `sequence`, and `seed` in lower case, as RFC 2289 has every seed used, or
-// the challenge seed's successor when `seed` is empty.
-OtpParameters NewParameters(const OtpChallenge& challenge, OtpAlgorithm algorithm, std::int32_t sequence,
-                            std::string_view seed);
+// Makes `next` the new parameters of a re-initialisation of `challenge`:
+// `algorithm`, `sequence`, and `seed` in lower case, as RFC 2289 has every
+// seed used, or the challenge seed's successor when `seed` is empty. False,
+// and `next` of no use, when memory for the new seed cannot be had.
+[[nodiscard]] bool MakeNewParameters(const OtpChallenge& challenge, OtpAlgorithm algorithm, std::int32_t sequence,
+                                     std::string_view seed, OtpParameters& next) noexcept;
 
-// Why a re-initialisation of `challenge` to `next` must not be sent, or
-// empty when it may: the new seed is no RFC 2289 seed, or it is the current
-// one (in any letter case), which RFC 2289 refuses with the same pass phrase
-// since the new sequence would repeat the old one's keys.
-std::string ReinitialisationProblem(const OtpChallenge& challenge, const OtpParameters& next);
+// Makes `problem` say why a re-initialisation of `challenge` to `next` must
+// not be sent, or empties it when it may: the new seed is no RFC 2289 seed,
+// or it is the current one (in any letter case), which RFC 2289 refuses with
+// the same pass phrase since the new sequence would repeat the old one's
+// keys. False, and `problem` empty, when memory for the text cannot be had.
+[[nodiscard]] bool WriteReinitialisationProblem(const OtpChallenge& challenge, const OtpParameters& next,
+                                                std::string& problem) noexcept;
 
 }  // namespace zorvan
