@@ -24,6 +24,18 @@ bool ReadCalculatorChallenge(const char* text, ChallengeParts& parts) {
     return ReadChallenge(text, CalculatorWords, parts);
 }
 
+// The text for the challenge field: `challenge` rewritten with the sequence
+// lowered by one when `decrement` is set, or else as it is. False when memory
+// for it cannot be had.
+bool WriteChallengeField(ComputeResult& result, const char* challenge, bool decrement) {
+    if (decrement && result.sequence > 0) {
+        result.challenge = FormatChallenge(result.algorithm, result.sequence - 1, result.seed);
+        result.rewritten = true;
+        return !result.challenge.empty();  // FormatChallenge's text is empty only when memory ran out
+    }
+    return CopyText(result.challenge, challenge);
+}
+
 void Fail(ComputeResult& result, ComputeStatus status, const char* message) {
     result.challenge.clear();
     result.rewritten = false;
@@ -67,15 +79,7 @@ ComputeResult ComputeResponse(const char* challenge, const char* passPhrase, Has
         Fail(result, ComputeStatus::KeyCrunchFailed, KeyCrunchFailedMessage);
         return result;
     }
-    if (decrement && result.sequence > 0) {
-        result.challenge = FormatChallenge(result.algorithm, result.sequence - 1, result.seed);
-        result.rewritten = true;
-    } else {
-        CopyText(result.challenge, challenge);
-    }
-    // Neither an accepted text nor a rewritten one is empty: here, empty
-    // means that memory ran out.
-    if (result.challenge.empty()) {
+    if (!WriteChallengeField(result, challenge, decrement)) {
         Fail(result, ComputeStatus::KeyCrunchFailed, KeyCrunchFailedMessage);
         return result;
     }
