@@ -14,7 +14,9 @@ struct OtpParameters;
 // A line of response text, formed in the object itself and wiped with it, so
 // that a list of any length leaves no copies of responses in the heap. It
 // holds the longest line the terminal program prints: a list line's
-// "-2147483648: " and a re-initialisation of 102 characters.
+// "-2147483648: " and a re-initialisation of 102 characters. It takes no
+// memory from the heap; a longer line is a fault of the program, and stops
+// it (std::abort) rather than be cut.
 class ResponseText {
 public:
     ResponseText() = default;
