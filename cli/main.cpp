@@ -154,6 +154,15 @@ void WarnOfAnUnusualSeed(const OtpChallenge& challenge) {
 
 int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
     WarnOfAnUnusualSeed(challenge);
+    // The next login's challenge is made before anything is asked or
+    // printed, so that memory running out for it ends the run at once
+    // instead of printing an empty line after the responses.
+    std::string next;
+    if (command.next) {
+        next = FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1);
+        if (next.empty())
+            return Fail(OutOfMemoryMessage);
+    }
     OtpKey crunched{};
     {
         SecretBuffer passPhrase;
@@ -187,7 +196,7 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
         return Fail(OutOfMemoryMessage);
 
     if (command.next)
-        PrintLine(FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1));
+        PrintLine(next);
     const int status = FinishOutput();
     if (status == ExitSuccess)
         SayWhenLow(lowest);
