@@ -1,5 +1,6 @@
 #include "platform/cstring.h"
 
+#include <cstring>
 #include <new>
 #include <utility>
 

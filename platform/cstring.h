@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <utility>
 
 #include "base/secret_buffer.h"
@@ -24,13 +23,8 @@ public:
 
     operator const char*() const { return m_text.Text(); }
     const char* GetString() const { return m_text.Text(); }
-    int GetLength() const { return static_cast<int>(m_text.Size()); }
     bool IsEmpty() const { return m_text.Empty(); }
     void Empty() { m_text.Clear(); }
-
-    friend bool operator==(const CString& left, const char* right) {
-        return std::strcmp(left.m_text.Text(), right) == 0;
-    }
 
 private:
     void Assign(const char* text, std::size_t length);

@@ -39,7 +39,6 @@ public:
     // `text` over the selection, up to its first line break or NUL.
     void Insert(const QString& text);
     void SetFrame(bool frame);
-    bool HasFrame() const { return m_frame; }
 
     // What the field shows, and a screen reader hears: one mask character
     // for each character of the text.
