@@ -67,8 +67,8 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-BOOL ReadClipboardText(CString& text, int longest) {
-    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, longest);
+BOOL ReadClipboardText(CString& text) {
+    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, kLongestClipboardText);
     if (!clipboardText)
         return FALSE;
     text = FromQString(*clipboardText);

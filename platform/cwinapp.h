@@ -39,6 +39,6 @@ private:
 CWinApp* AfxGetApp();
 
 // The clipboard's text as 8-bit text, or false when ClipboardTextUpTo gives
-// none: a text of more than `longest` characters is refused before it is
-// converted.
-BOOL ReadClipboardText(CString& text, int longest);
+// none: a text of more than kLongestClipboardText characters is refused
+// before it is converted.
+BOOL ReadClipboardText(CString& text);

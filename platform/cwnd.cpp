@@ -112,10 +112,9 @@ int CEdit::GetTextShortfall(const char* text) const {
     const QStyleOptionFrame panel = LineEditPanel(*edit, edit->hasFrame());
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
-    // A line edit keeps two pixels clear on either side of the text, and
-    // scrolls unless one more pixel, for the cursor, fits after the text.
-    constexpr int sideMargin = 2;
-    const int available = contents.width() - 2 * sideMargin;
+    // A line edit scrolls unless one more pixel, for the cursor, fits after
+    // the text and its margins.
+    const int available = contents.width() - 2 * kLineEditSideMargin;
     const int needed = qRound(QFontMetricsF(edit->font()).horizontalAdvance(ToQString(text))) + 1;
     return needed - available;
 }

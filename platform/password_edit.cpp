@@ -22,13 +22,6 @@
 
 namespace {
 
-// A pasted text longer than this is far longer than any pass phrase, and is
-// refused before it has come whole.
-constexpr qsizetype kLongestPastedText = 65536;
-
-// QLineEdit keeps this many pixels clear on either side of its text.
-constexpr int kSideMargin = 2;
-
 // A byte that continues a character of UTF-8 text; each other byte starts one.
 bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
@@ -127,7 +120,7 @@ void PasswordEdit::SetSelection(int start, int end) {
 }
 
 void PasswordEdit::Paste(QClipboard::Mode mode) {
-    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestPastedText))
+    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestClipboardText))
         Insert(*text);
 }
 
@@ -446,7 +439,8 @@ std::size_t PasswordEdit::PositionOfCharacter(int character) const {
 
 QRect PasswordEdit::TextArea() const {
     const QStyleOptionFrame panel = LineEditPanel(*this, m_frame);
-    return style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).adjusted(kSideMargin, 0, -kSideMargin, 0);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+    return contents.adjusted(kLineEditSideMargin, 0, -kLineEditSideMargin, 0);
 }
 
 // No mask is measured before there is one: the font's first shaping of the

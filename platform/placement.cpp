@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "settings/settings_keys.h"
+
 namespace {
 
 // Whether the top row of a window of `size` at `topLeft` shares a pixel with
@@ -40,7 +42,7 @@ QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& av
         if (TitleBarLiesOn(area, stored, size))
             return stored;
     }
-    return primaryScreen.topLeft() + QPoint(20, 20);
+    return primaryScreen.topLeft() + QPoint(zorvan::settings::X.defaultValue, zorvan::settings::Y.defaultValue);
 }
 
 QPoint ReachableWindowPosition(QPoint stored, QSize size) {

@@ -30,9 +30,10 @@ QScreen* ScreenAtPixel(QPoint point);
 // all in screen pixels: at the stored point while the top edge of its title
 // bar lies on the part of one of `availableAreas` that windows may use
 // (without panels and docks), however little of it, so that the title bar
-// can be taken and the window moved; otherwise at 20, 20 of the primary
-// screen, as a window stored above, beside or below every screen (on a
-// monitor since removed, or under a panel) is out of reach.
+// can be taken and the window moved; otherwise where a window with no
+// stored position opens, counted from the primary screen's top-left corner,
+// as a window stored above, beside or below every screen (on a monitor since
+// removed, or under a panel) is out of reach.
 QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& availableAreas, QRect primaryScreen);
 
 // The same for the screens attached now.

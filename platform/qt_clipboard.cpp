@@ -6,6 +6,9 @@
 #include <QStringList>
 
 #include <array>
+#include <cstddef>
+
+#include "platform/qt_text.h"
 
 namespace {
 
@@ -24,10 +27,10 @@ std::optional<QString> ReadQtClipboardText(QClipboard::Mode selection, qsizetype
         if (!types.contains(QLatin1String(type)))
             continue;
         // The bytes as they came, which Qt does not convert when asked for
-        // bytes. A text of `longest` UTF-16 units takes at most 3 bytes a
-        // unit in UTF-8, so that more bytes are refused unconverted.
+        // bytes. More than a text of `longest` UTF-16 units takes in UTF-8
+        // are refused unconverted.
         const QByteArray bytes = offered->data(QString::fromLatin1(type));
-        if (bytes.size() > 3 * longest)
+        if (static_cast<std::size_t>(bytes.size()) > LongestUtf8Bytes(longest))
             return std::nullopt;
         // Converted by Qt as it converts the text it reads itself.
         QMimeData converted;

@@ -64,9 +64,9 @@ CString FromQString(const QString& text) {
     const char16_t* units = view.utf16();
     const qsizetype size = view.size();
     zorvan::SecretBuffer bytes;
-    // A UTF-16 unit gives at most three bytes (a pair gives four), so the
-    // buffer never grows, and so never leaves a copy behind.
-    if (!bytes.Reserve(3 * static_cast<std::size_t>(size)))
+    // Room for the longest conversion, so the buffer never grows, and so
+    // never leaves a copy behind.
+    if (!bytes.Reserve(LongestUtf8Bytes(size)))
         throw std::bad_alloc();
     char encoded[4];
     for (qsizetype index = 0, taken = 0; index < size && units[index] != 0; index += taken) {

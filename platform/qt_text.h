@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 #include "platform/cstring.h"
 
 // The one place where text crosses between the windows (QString) and the
@@ -9,3 +11,7 @@
 // are the bytes a terminal would pass.
 QString ToQString(const char* text);
 CString FromQString(const QString& text);
+
+// The most UTF-8 bytes a text of `units` UTF-16 units converts to: three for
+// a unit of the basic plane; a surrogate pair gives four for its two.
+constexpr std::size_t LongestUtf8Bytes(qsizetype units) { return 3 * static_cast<std::size_t>(units); }

@@ -15,6 +15,7 @@
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "platform/qt_text.h"
 #include "platform/x11_connection.h"
 
 namespace {
@@ -77,10 +78,6 @@ const char* AtomName(std::size_t atom) {
 
 // The most targets read from an owner's list: far more than any offers.
 constexpr std::uint32_t kLongestTargetList = 1024;
-
-// The UTF-8 bytes a text of `longest` UTF-16 units may take: three for a
-// unit of the basic plane, four for a pair.
-std::size_t LongestBytes(qsizetype longest) { return static_cast<std::size_t>(longest) * 3; }
 
 // Property lengths are asked for in 32-bit units: one more than the bytes
 // allowed need, so that a longer value shows as longer.
@@ -318,7 +315,7 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
     ClipboardRequest request(selection, Clock::now() + patience);
     const std::optional<std::size_t> target = request.Open() ? request.OfferedTextTarget() : std::nullopt;
     zorvan::SecretBuffer bytes;
-    if (!target || !request.Receive(*target, LongestBytes(longest), bytes))
+    if (!target || !request.Receive(*target, LongestUtf8Bytes(longest), bytes))
         return std::nullopt;
     // Programs that send a C string send its NUL too, which Qt drops.
     std::string_view text8(bytes.Text(), bytes.Size());

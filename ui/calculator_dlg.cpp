@@ -19,17 +19,6 @@
 
 namespace settings = zorvan::settings;
 
-namespace {
-
-// A clipboard text longer than this is far longer than any challenge (a host
-// prints a seed of at most 16 characters; a seed of tens of thousands still
-// pastes). It is refused by its length before it is converted, and on X
-// before it has come whole: megabytes of blanks around a challenge would
-// otherwise be converted, parsed and pasted on every activation.
-constexpr int LongestPastedText = 65536;
-
-}  // namespace
-
 CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
 
 BEGIN_MESSAGE_MAP(CCalculatorDlg, CDialog)
@@ -96,7 +85,7 @@ void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/)
         return;
 
     CString clipboardText;
-    if (!ReadClipboardText(clipboardText, LongestPastedText))
+    if (!ReadClipboardText(clipboardText))
         return;
     zorvan::ChallengeFields fields;
     // The text that was parsed is the text pasted: asking the clipboard
