@@ -39,24 +39,6 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 void CWinApp::SetProfileName(std::string fileName) { m_settings = SettingsStore(std::move(fileName)); }
 
-int CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) const {
-    return m_settings.GetProfileInt(section, entry, defaultValue);
-}
-
-CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) const {
-    return CString(m_settings.GetProfileString(section, entry, defaultValue ? defaultValue : "").c_str());
-}
-
-BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) const {
-    return m_settings.WriteProfileInt(section, entry, value);
-}
-
-BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) const {
-    return m_settings.WriteProfileString(section, entry, value);
-}
-
-CString CWinApp::GetProfileFilePath() const { return CString(m_settings.FilePath().c_str()); }
-
 // Icon resources are PNG images, which Qt reads itself. Told so and no more,
 // it reads the image at once; left to guess the format, or to look for a
 // plugin that reads it, it reads the MIME database and loads every image

@@ -22,12 +22,8 @@ public:
     // names another, the file is named after the running executable.
     void SetProfileName(std::string fileName);
 
-    int GetProfileInt(const char* section, const char* entry, int defaultValue) const;
-    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr) const;
-    BOOL WriteProfileInt(const char* section, const char* entry, int value) const;
-    BOOL WriteProfileString(const char* section, const char* entry, const char* value) const;
-    // The profile file's full path.
-    CString GetProfileFilePath() const;
+    // What the windows remember, in the profile file so named.
+    const SettingsStore& Settings() const { return m_settings; }
 
     // An icon of the application's resources, by its id.
     HICON LoadIcon(UINT id) const;

@@ -7,6 +7,10 @@
 #include "profile/profile.h"
 #include "profile/profile_location.h"
 
+using zorvan::settings::IntegerKey;
+using zorvan::settings::Section;
+using zorvan::settings::TextKey;
+
 namespace {
 
 // The buffer the profile string is read into: longer values come back cut
@@ -33,28 +37,30 @@ std::string JoinPath(std::string directory, const std::string& fileName) {
 SettingsStore::SettingsStore(std::string fileName, std::string directory)
     : m_fileName(JoinPath(std::move(directory), fileName)) {}
 
-std::int32_t SettingsStore::GetProfileInt(const char* section, const char* key, std::int32_t defaultValue) const {
-    return GetPrivateProfileIntA(section, key, defaultValue, m_fileName.c_str());
+std::int32_t SettingsStore::Read(const IntegerKey& key) const {
+    return GetPrivateProfileIntA(Section, key.name, key.defaultValue, m_fileName.c_str());
 }
 
-std::string SettingsStore::GetProfileString(const char* section, const char* key, const char* defaultValue) const {
+std::string SettingsStore::Read(const TextKey& key) const {
     char buffer[kProfileStringBufferSize];
-    GetPrivateProfileStringA(section, key, defaultValue, buffer, sizeof buffer, m_fileName.c_str());
+    GetPrivateProfileStringA(Section, key.name, key.defaultValue, buffer, sizeof buffer, m_fileName.c_str());
     return buffer;
 }
 
-bool SettingsStore::WriteProfileInt(const char* section, const char* key, std::int32_t value) const {
+bool SettingsStore::Write(const IntegerKey& key, std::int32_t value) const {
     char text[12];  // "-2147483648" and its terminator
     char* const end = std::to_chars(text, text + sizeof text - 1, value).ptr;
     *end = '\0';
-    return WriteProfileString(section, key, text);
+    return WriteText(key.name, text);
 }
 
-bool SettingsStore::WriteProfileString(const char* section, const char* key, const char* value) const {
+bool SettingsStore::Write(const TextKey& key, const char* value) const { return WriteText(key.name, value); }
+
+bool SettingsStore::WriteText(const char* name, const char* value) const {
     if (!tActionWait) {
-        return WritePrivateProfileStringA(section, key, value, m_fileName.c_str());
+        return WritePrivateProfileStringA(Section, name, value, m_fileName.c_str());
     }
-    return zorvan::WriteProfileString(section, key, value, m_fileName.c_str(), *tActionWait);
+    return zorvan::WriteProfileString(Section, name, value, m_fileName.c_str(), *tActionWait);
 }
 
 std::string SettingsStore::FilePath() const {

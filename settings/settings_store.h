@@ -3,24 +3,33 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/settings_keys.h"
+
 // The profile operations of the application object: each call reads or writes
-// one key of the profile file at once; nothing is cached.
+// one key of section "Defaults" at once, by its entry in the table of keys,
+// so that a key is always read with its own default; nothing is cached.
 class SettingsStore {
 public:
     // `fileName` is the bare profile file name; `directory`, when given,
     // replaces the profile directory (for tests).
     explicit SettingsStore(std::string fileName, std::string directory = {});
 
-    std::int32_t GetProfileInt(const char* section, const char* key, std::int32_t defaultValue) const;
-    std::string GetProfileString(const char* section, const char* key, const char* defaultValue = "") const;
-    bool WriteProfileInt(const char* section, const char* key, std::int32_t value) const;
-    bool WriteProfileString(const char* section, const char* key, const char* value) const;
+    // The key's value, or its default when the file, the section or the key
+    // is missing; a text at most 259 bytes long.
+    std::int32_t Read(const zorvan::settings::IntegerKey& key) const;
+    std::string Read(const zorvan::settings::TextKey& key) const;
+    // Whether the key now holds `value`; an integer is written as "%d"
+    // writes it.
+    bool Write(const zorvan::settings::IntegerKey& key, std::int32_t value) const;
+    bool Write(const zorvan::settings::TextKey& key, const char* value) const;
 
     // The profile file's full path, for telling the user where it is; the
     // bare file name when no profile directory is known.
     std::string FilePath() const;
 
 private:
+    bool WriteText(const char* name, const char* value) const;
+
     std::string m_fileName;  // with the directory prepended when one was given
 };
 

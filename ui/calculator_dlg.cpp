@@ -53,26 +53,21 @@ BOOL CCalculatorDlg::OnInitDialog() {
     systemMenu.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND);
     systemMenu.DeleteMenu(SC_SIZE, MF_BYCOMMAND);
 
-    const CWinApp* app = AfxGetApp();
-    const QPoint stored(app->GetProfileInt(settings::Section, settings::X.name, settings::X.defaultValue),
-                        app->GetProfileInt(settings::Section, settings::Y.name, settings::Y.defaultValue));
+    const SettingsStore& store = AfxGetApp()->Settings();
+    const QPoint stored(store.Read(settings::X), store.Read(settings::Y));
     QRect frame;
     GetWindowRect(&frame);
     const QPoint position = ReachableWindowPosition(stored, frame.size());
     SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
-    m_bAutoPaste = app->GetProfileInt(settings::Section, settings::AutoPaste.name, settings::AutoPaste.defaultValue);
-    m_bAutoCopy = app->GetProfileInt(settings::Section, settings::AutoCopy.name, settings::AutoCopy.defaultValue);
-    m_bAutoDecrement =
-        app->GetProfileInt(settings::Section, settings::AutoDecrement.name, settings::AutoDecrement.defaultValue);
-    m_bAutoClear = app->GetProfileInt(settings::Section, settings::AutoClear.name, settings::AutoClear.defaultValue);
-    m_bUseMd5 = settings::UseMd5FromAlgorithmText(
-        app->GetProfileString(settings::Section, settings::Algorithm.name, settings::Algorithm.defaultValue)
-            .GetString());
+    m_bAutoPaste = store.Read(settings::AutoPaste);
+    m_bAutoCopy = store.Read(settings::AutoCopy);
+    m_bAutoDecrement = store.Read(settings::AutoDecrement);
+    m_bAutoClear = store.Read(settings::AutoClear);
+    m_bUseMd5 = settings::UseMd5FromAlgorithmText(store.Read(settings::Algorithm));
 
     if (m_bAutoPaste == 0)
-        m_challengeEdit.SetWindowText(
-            app->GetProfileString(settings::Section, settings::Challenge.name, settings::Challenge.defaultValue));
+        m_challengeEdit.SetWindowText(store.Read(settings::Challenge).c_str());
     return TRUE;
 }
 
@@ -116,7 +111,7 @@ void CCalculatorDlg::OnCompute() {
         ClearPassword();
     if (result.rewritten)
         m_challengeEdit.SetWindowText(result.challenge.c_str());
-    AfxGetApp()->WriteProfileString(settings::Section, settings::Challenge.name, result.challenge.c_str());
+    AfxGetApp()->Settings().Write(settings::Challenge, result.challenge.c_str());
     m_responseEdit.SetWindowText(result.response.c_str());  // the field shows it in lower case
     m_responseEdit.SetFocus();
     m_responseEdit.SetSel(0, -1);
@@ -139,8 +134,9 @@ void CCalculatorDlg::OnDestroy() {
     QRect frame;
     GetWindowRect(&frame);
     const UserAction ending;  // X and Y wait for a lock held elsewhere once
-    AfxGetApp()->WriteProfileInt(settings::Section, settings::X.name, frame.left());
-    AfxGetApp()->WriteProfileInt(settings::Section, settings::Y.name, frame.top());
+    const SettingsStore& store = AfxGetApp()->Settings();
+    store.Write(settings::X, frame.left());
+    store.Write(settings::Y, frame.top());
 }
 
 // The desktop draws the minimised window as its icon, and the background

@@ -15,7 +15,7 @@ namespace settings = zorvan::settings;
 
 namespace {
 
-std::string NotSavedMessage(const char* profilePath) {
+std::string NotSavedMessage(const std::string& profilePath) {
     return std::string("The settings could not be saved to ") + profilePath + ".";
 }
 
@@ -56,23 +56,21 @@ void COptionsDlg::OnOK() {
 
 void COptionsDlg::OnSave() {
     ApplyToCalculator();
-    const CWinApp* app = AfxGetApp();
+    const SettingsStore& store = AfxGetApp()->Settings();
     // Every key is written, also after one that failed; a lock held
     // elsewhere is waited for once for all five.
     const UserAction save;
-    const BOOL written[] = {
-        app->WriteProfileInt(settings::Section, settings::AutoCopy.name, m_pCalculator->m_bAutoCopy),
-        app->WriteProfileInt(settings::Section, settings::AutoPaste.name, m_pCalculator->m_bAutoPaste),
-        app->WriteProfileInt(settings::Section, settings::AutoDecrement.name, m_pCalculator->m_bAutoDecrement),
-        app->WriteProfileInt(settings::Section, settings::AutoClear.name, m_pCalculator->m_bAutoClear),
-        app->WriteProfileString(settings::Section, settings::Algorithm.name,
-                                settings::AlgorithmTextFor(m_pCalculator->m_bUseMd5)),
+    const bool written[] = {
+        store.Write(settings::AutoCopy, m_pCalculator->m_bAutoCopy),
+        store.Write(settings::AutoPaste, m_pCalculator->m_bAutoPaste),
+        store.Write(settings::AutoDecrement, m_pCalculator->m_bAutoDecrement),
+        store.Write(settings::AutoClear, m_pCalculator->m_bAutoClear),
+        store.Write(settings::Algorithm, settings::AlgorithmTextFor(m_pCalculator->m_bUseMd5)),
     };
     // The choices act for this run either way; the user learns that the
     // next start will not have them.
-    if (!std::ranges::all_of(written, [](BOOL ok) { return ok != FALSE; }))
-        MessageBox(NotSavedMessage(app->GetProfileFilePath()).c_str(), zorvan::ErrorCaption,
-                   MB_OK | MB_ICONEXCLAMATION);
+    if (!std::ranges::all_of(written, [](bool ok) { return ok; }))
+        MessageBox(NotSavedMessage(store.FilePath()).c_str(), zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
     CDialog::OnOK();
 }
 

@@ -14,7 +14,6 @@
 
 #include <climits>
 #include <initializer_list>
-#include <string_view>
 
 #include "modal_script.h"
 #include "platform/cdialog.h"
@@ -595,10 +594,10 @@ private slots:
     // the one named after the running executable, never on nothing.
     void applicationProfileIsNamedAfterTheExecutable() {
         CWinApp app;
-        QVERIFY(std::string_view(app.GetProfileFilePath()).ends_with("/window_layer_test.ini"));
-        QCOMPARE(app.GetProfileInt("Defaults", "Absent", 7), 7);
+        QVERIFY(app.Settings().FilePath().ends_with("/window_layer_test.ini"));
+        QCOMPARE(app.Settings().Read(zorvan::settings::IntegerKey{"Absent", 7}), 7);
         app.SetProfileName("other.ini");
-        QVERIFY(std::string_view(app.GetProfileFilePath()).ends_with("/other.ini"));
+        QVERIFY(app.Settings().FilePath().ends_with("/other.ini"));
     }
 };
 

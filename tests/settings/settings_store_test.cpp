@@ -15,6 +15,7 @@
 
 namespace {
 
+namespace settings = zorvan::settings;
 using zorvan::testing::InLineEnds;
 using zorvan::testing::LockHolder;
 using zorvan::testing::ReadText;
@@ -33,16 +34,16 @@ TEST_F(SettingsStoreTest, MissingFileSectionOrKeyGivesTheDefaults) {
         if (text != nullptr) {
             WriteText(m_path, text);
         }
-        EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), 20);
-        EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 1);
-        EXPECT_EQ(m_store.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
-        EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), "");
+        EXPECT_EQ(m_store.Read(settings::X), 20);
+        EXPECT_EQ(m_store.Read(settings::AutoPaste), 1);
+        EXPECT_EQ(m_store.Read(settings::Algorithm), "MD5");
+        EXPECT_EQ(m_store.Read(settings::Challenge), "");
     }
 }
 
 TEST_F(SettingsStoreTest, PresentEmptyValueIsEmptyTextNotTheDefault) {
     WriteText(m_path, "[Defaults]\nAlgorithm=\n");
-    EXPECT_EQ(m_store.GetProfileString("Defaults", "Algorithm", "MD5"), "");
+    EXPECT_EQ(m_store.Read(settings::Algorithm), "");
 }
 
 TEST_F(SettingsStoreTest, IntegersAreWrittenAsDecimalTextAndReadBackUnchanged) {
@@ -51,9 +52,9 @@ TEST_F(SettingsStoreTest, IntegersAreWrittenAsDecimalTextAndReadBackUnchanged) {
         const char* text;
     } cases[] = {{-8, "-8"}, {0, "0"}, {20, "20"}, {5, "5"}, {INT32_MAX, "2147483647"}, {INT32_MIN, "-2147483648"}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", c.value));
+        ASSERT_TRUE(m_store.Write(settings::X, c.value));
         EXPECT_EQ(ReadText(m_path), InLineEnds(std::string("[Defaults]\nX=") + c.text + "\n"));
-        EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), c.value);
+        EXPECT_EQ(m_store.Read(settings::X), c.value);
     }
 }
 
@@ -64,8 +65,8 @@ TEST_F(SettingsStoreTest, ChallengeReadsBackByteForByte) {
         "s\xe9quence \xff",       std::string(259, 'c'),
     };
     for (const std::string& challenge : challenges) {
-        ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", challenge.c_str()));
-        EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), challenge);
+        ASSERT_TRUE(m_store.Write(settings::Challenge, challenge.c_str()));
+        EXPECT_EQ(m_store.Read(settings::Challenge), challenge);
     }
 }
 
@@ -74,15 +75,15 @@ TEST_F(SettingsStoreTest, LongValueReadsBackAsItsFirst259Bytes) {
     while (challenge.size() < 300) {
         challenge.push_back(static_cast<char>('a' + challenge.size() % 26));
     }
-    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", challenge.c_str()));
-    EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), challenge.substr(0, 259));
+    ASSERT_TRUE(m_store.Write(settings::Challenge, challenge.c_str()));
+    EXPECT_EQ(m_store.Read(settings::Challenge), challenge.substr(0, 259));
 }
 
 TEST_F(SettingsStoreTest, ValueWithALineEndIsRefusedAndForgesNothing) {
-    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", "otp-md5 499 ke1234"));
-    EXPECT_FALSE(m_store.WriteProfileString("Defaults", "Challenge", "x\nAutoPaste=0"));
-    EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 1);
-    EXPECT_EQ(m_store.GetProfileString("Defaults", "Challenge"), "otp-md5 499 ke1234");
+    ASSERT_TRUE(m_store.Write(settings::Challenge, "otp-md5 499 ke1234"));
+    EXPECT_FALSE(m_store.Write(settings::Challenge, "x\nAutoPaste=0"));
+    EXPECT_EQ(m_store.Read(settings::AutoPaste), 1);
+    EXPECT_EQ(m_store.Read(settings::Challenge), "otp-md5 499 ke1234");
 }
 
 TEST_F(SettingsStoreTest, WritesKeepWhatOthersPutInTheFile) {
@@ -97,17 +98,18 @@ TEST_F(SettingsStoreTest, WritesKeepWhatOthersPutInTheFile) {
         "[Defaults]\r\n"
         "X=999\r\n";
     WriteText(m_path, foreign);
-    EXPECT_EQ(m_store.GetProfileInt("Defaults", "AutoPaste", 1), 5);
-    EXPECT_EQ(m_store.GetProfileInt("Defaults", "X", 20), 20) << "a later duplicate section does not count";
+    EXPECT_EQ(m_store.Read(settings::AutoPaste), 5);
+    EXPECT_EQ(m_store.Read(settings::X), 20) << "a later duplicate section does not count";
 
     // What the options window's Save and the calculator window write.
-    for (const char* key : {"AutoCopy", "AutoPaste", "AutoDecrement", "AutoClear"}) {
-        ASSERT_TRUE(m_store.WriteProfileInt("Defaults", key, 0));
+    for (const settings::IntegerKey* key :
+         {&settings::AutoCopy, &settings::AutoPaste, &settings::AutoDecrement, &settings::AutoClear}) {
+        ASSERT_TRUE(m_store.Write(*key, 0));
     }
-    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Algorithm", "MD4"));
-    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Challenge", "otp-md5 498 ke1234"));
-    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "X", -8));
-    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "Y", 30));
+    ASSERT_TRUE(m_store.Write(settings::Algorithm, "MD4"));
+    ASSERT_TRUE(m_store.Write(settings::Challenge, "otp-md5 498 ke1234"));
+    ASSERT_TRUE(m_store.Write(settings::X, -8));
+    ASSERT_TRUE(m_store.Write(settings::Y, 30));
 
     EXPECT_EQ(ReadText(m_path), InLineEnds("; written by hand\n"
                                            "[Other]\n"
@@ -135,30 +137,30 @@ TEST_F(SettingsStoreTest, EachUserActionWaitsForTheLockOnce) {
     ASSERT_TRUE(holder->Held());
     {
         const UserAction save;
-        EXPECT_FALSE(m_store.WriteProfileInt("Defaults", "AutoCopy", 1));
+        EXPECT_FALSE(m_store.Write(settings::AutoCopy, 1));
         holder.emplace(m_path + ".lock", std::chrono::milliseconds(300));
         ASSERT_TRUE(holder->Held());
         const UserAction inner;
-        EXPECT_FALSE(m_store.WriteProfileInt("Defaults", "AutoPaste", 1));
+        EXPECT_FALSE(m_store.Write(settings::AutoPaste, 1));
     }
     EXPECT_FALSE(std::filesystem::exists(m_path));
     const UserAction next;
-    EXPECT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 1));
+    EXPECT_TRUE(m_store.Write(settings::AutoPaste, 1));
     EXPECT_EQ(ReadText(m_path), InLineEnds("[Defaults]\nAutoPaste=1\n"));
 }
 
 TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
-    ASSERT_TRUE(m_store.WriteProfileInt("Defaults", "AutoPaste", 0));
-    ASSERT_TRUE(m_store.WriteProfileString("Defaults", "Algorithm", "MD4"));
+    ASSERT_TRUE(m_store.Write(settings::AutoPaste, 0));
+    ASSERT_TRUE(m_store.Write(settings::Algorithm, "MD4"));
 
     const SettingsStore renamed("zorvan-work.ini", m_directory.Path());
-    EXPECT_EQ(renamed.GetProfileInt("Defaults", "AutoPaste", 1), 1);
-    EXPECT_EQ(renamed.GetProfileString("Defaults", "Algorithm", "MD5"), "MD5");
-    ASSERT_TRUE(renamed.WriteProfileInt("Defaults", "X", 100));
+    EXPECT_EQ(renamed.Read(settings::AutoPaste), 1);
+    EXPECT_EQ(renamed.Read(settings::Algorithm), "MD5");
+    ASSERT_TRUE(renamed.Write(settings::X, 100));
     EXPECT_EQ(ReadText(m_directory / "zorvan-work.ini"), InLineEnds("[Defaults]\nX=100\n"));
 
     const SettingsStore sameName("zorvan.ini", m_directory.Path() + "/");
-    EXPECT_EQ(sameName.GetProfileInt("Defaults", "AutoPaste", 1), 0) << "nothing is cached: each call reads the file";
+    EXPECT_EQ(sameName.Read(settings::AutoPaste), 0) << "nothing is cached: each call reads the file";
 }
 
 }  // namespace

@@ -27,5 +27,6 @@ QString ProfileText() {
 }
 
 QString StoredValue(const char* key) {
-    return QString::fromLocal8Bit(AfxGetApp()->GetProfileString("Defaults", key, "(absent)").GetString());
+    const zorvan::settings::TextKey anyKey{key, "(absent)"};
+    return QString::fromLocal8Bit(AfxGetApp()->Settings().Read(anyKey).c_str());
 }
