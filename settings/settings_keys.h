@@ -30,16 +30,18 @@ inline constexpr IntegerKey AutoCopy{"AutoCopy", 1};
 inline constexpr IntegerKey AutoDecrement{"AutoDecrement", 0};
 inline constexpr IntegerKey AutoClear{"AutoClear", 0};
 
-// The digest for a challenge that names none, stored as "MD4" or "MD5".
-inline constexpr TextKey Algorithm{"Algorithm", "MD5"};
+// The digest for a challenge that names none, stored as one of these texts.
+inline constexpr const char* Md4Text = "MD4";
+inline constexpr const char* Md5Text = "MD5";
+inline constexpr TextKey Algorithm{"Algorithm", Md5Text};
 
 // The last challenge a response was computed for, byte for byte.
 inline constexpr TextKey Challenge{"Challenge", ""};
 
 // 1 (MD5) only for "MD5" exactly, letter case significant; anything else,
 // "md5" and the empty text included, gives 0 (MD4).
-constexpr std::int32_t UseMd5FromAlgorithmText(std::string_view text) { return text == "MD5" ? 1 : 0; }
+constexpr std::int32_t UseMd5FromAlgorithmText(std::string_view text) { return text == Md5Text ? 1 : 0; }
 
-constexpr const char* AlgorithmTextFor(std::int32_t useMd5) { return useMd5 != 0 ? "MD5" : "MD4"; }
+constexpr const char* AlgorithmTextFor(std::int32_t useMd5) { return useMd5 != 0 ? Md5Text : Md4Text; }
 
 }  // namespace zorvan::settings
