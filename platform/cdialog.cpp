@@ -70,7 +70,7 @@ int CDialog::DoModal() {
     window.activateWindow();
     modalLoop.exec(QEventLoop::DialogExec);
     const int result = window.result();
-    RouteEvent(WM_DESTROY, nullptr);
+    RouteEvent(WM_DESTROY, nullptr, 0);
     DestroyWindow();
     if (owner)
         owner->activateWindow();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cwnd.h"
+#include "platform/dialog_owner.h"
 #include "platform/dialog_template.h"
 
 class CDataExchange;
@@ -61,7 +62,7 @@ protected:                                        \
 // before its window: DoModal builds the window and its controls, runs
 // OnInitDialog, runs the modal loop, routes WM_DESTROY while the window still
 // exists, destroys it and returns the end code.
-class CDialog : public CWnd {
+class CDialog : public CWnd, private DialogOwner {
 public:
     explicit CDialog(const DialogTemplate& resource, CWnd* parent = nullptr);
 
@@ -93,15 +94,14 @@ protected:
     BOOL Default();
 
 private:
-    friend class DialogWindow;
     friend void DDX_Control(CDataExchange*, UINT, CWnd&);
 
     void CreateWindowFromTemplate(DialogWindow& window);
     void DestroyWindow();
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT id) const;
-    // Routes one message through the map; false when no entry takes it.
-    bool OnCommand(UINT id);
-    bool RouteEvent(UINT message, QEvent* event, UINT state = 0);
+    // Route one message through the map; false when no entry takes it.
+    bool OnCommand(UINT id) override;
+    bool RouteEvent(UINT message, QEvent* event, UINT state) override;
 
     const DialogTemplate& m_resource;
     CWnd* m_pParentWnd;

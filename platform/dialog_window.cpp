@@ -4,8 +4,6 @@
 #include <QEvent>
 #include <QWindow>
 
-#include "platform/cdialog.h"
-
 namespace {
 
 // The modal window that keeps `window` from taking input: the innermost one
@@ -25,9 +23,9 @@ QWidget* BlockingModalWindow(const QWidget* window) {
 
 }  // namespace
 
-DialogWindow::DialogWindow(CDialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(dialog) {}
+DialogWindow::DialogWindow(DialogOwner& owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
-void DialogWindow::reject() { m_dialog.OnCommand(IDCANCEL); }
+void DialogWindow::reject() { m_owner.OnCommand(IDCANCEL); }
 
 void DialogWindow::AllowMaximisedSize() {
     connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
@@ -47,18 +45,18 @@ bool DialogWindow::event(QEvent* event) {
             modal->activateWindow();
             return QDialog::event(event);
         }
-        m_dialog.RouteEvent(WM_ACTIVATE, event, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
+        m_owner.RouteEvent(WM_ACTIVATE, event, isActiveWindow() ? WA_ACTIVE : WA_INACTIVE);
         return QDialog::event(event);
     case QEvent::WindowStateChange:
         // The desktop draws a minimised window from its icon: paint it now.
         if (isMinimized())
-            m_dialog.RouteEvent(WM_PAINT, nullptr);
+            m_owner.RouteEvent(WM_PAINT, nullptr, 0);
         if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             setMaximumSize(minimumSize());
         return QDialog::event(event);
     case QEvent::Paint:
-        m_dialog.RouteEvent(WM_ERASEBKGND, nullptr);
-        return m_dialog.RouteEvent(WM_PAINT, event) || QDialog::event(event);
+        m_owner.RouteEvent(WM_ERASEBKGND, nullptr, 0);
+        return m_owner.RouteEvent(WM_PAINT, event, 0) || QDialog::event(event);
     default:
         return QDialog::event(event);
     }

@@ -2,13 +2,13 @@
 
 #include <QDialog>
 
-class CDialog;
+#include "platform/dialog_owner.h"
 
-// The Qt window of a CDialog while it runs: hands the events a message map
-// can take to the dialog object.
+// The Qt window of a dialog while it runs: hands its commands, and the
+// events a message map can take, to its owner.
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(CDialog& dialog, QWidget* parent);
+    DialogWindow(DialogOwner& owner, QWidget* parent);
 
     void reject() override;  // Escape and the close box: IDCANCEL
     // A window of fixed size may still be maximised: Qt's own title bar on
@@ -24,5 +24,5 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    CDialog& m_dialog;
+    DialogOwner& m_owner;
 };
