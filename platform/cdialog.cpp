@@ -11,7 +11,7 @@
 #include "platform/controls.h"
 #include "platform/dialog_units.h"
 #include "platform/dialog_window.h"
-#include "platform/edit_text.h"
+#include "platform/edit_field.h"
 #include "platform/qt_text.h"
 #include "platform/radio_group.h"
 #include "platform/template_groups.h"
@@ -249,11 +249,11 @@ void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {
 }
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
-    QWidget* field = pDX->m_pDlgWnd->GetDlgItem(id);
+    EditField* field = EditFieldOf(pDX->m_pDlgWnd->GetDlgItem(id));
     if (pDX->m_bSaveAndValidate)
-        value = GetEditText(*field);
+        value = field->Text();
     else
-        SetEditText(*field, value);
+        field->SetText(value);
 }
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value) {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/line_edit.h"
 #include "platform/password_edit.h"
 #include "platform/qt_text.h"
 
@@ -99,7 +99,7 @@ QWidget* CreatePasswordEdit(const DialogItemTemplate& item, QWidget* parent) {
 QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
     if (item.style & ES_PASSWORD)
         return CreatePasswordEdit(item, parent);
-    auto* edit = new QLineEdit(parent);
+    auto* edit = new LineEdit(parent);
     edit->setFrame(item.style & WS_BORDER);
     edit->setReadOnly(item.style & ES_READONLY);
     edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own, not Qt's 32767

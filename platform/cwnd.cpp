@@ -12,9 +12,8 @@
 #include <QtMath>
 #include <cstdlib>
 
-#include "platform/edit_text.h"
+#include "platform/edit_field.h"
 #include "platform/line_edit_panel.h"
-#include "platform/password_edit.h"
 #include "platform/placement.h"
 #include "platform/qt_text.h"
 #include "platform/x11_frame.h"
@@ -22,15 +21,15 @@
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::SetWindowText(const char* text) {
-    if (IsEditField(m_pWidget))
-        SetEditText(*m_pWidget, text);
+    if (EditField* field = EditFieldOf(m_pWidget))
+        field->SetText(text);
     else
         m_pWidget->setWindowTitle(ToQString(text));
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    if (IsEditField(m_pWidget))
-        text = GetEditText(*m_pWidget);
+    if (const EditField* field = EditFieldOf(m_pWidget))
+        text = field->Text();
     else
         text = FromQString(m_pWidget->windowTitle());
 }
@@ -79,21 +78,9 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
     return IDOK;
 }
 
-void CEdit::SetSel(int start, int end) {
-    if (auto* password = qobject_cast<PasswordEdit*>(m_pWidget))
-        return password->SetSelection(start, end);
-    auto* edit = static_cast<QLineEdit*>(m_pWidget);
-    const int length = static_cast<int>(edit->text().size());
-    const int last = end < 0 || end > length ? length : end;
-    edit->setSelection(start, last - start);
-}
+void CEdit::SetSel(int start, int end) { EditFieldOf(m_pWidget)->SetSelection(start, end); }
 
-void CEdit::ReplaceSel(const char* text) {
-    if (auto* password = qobject_cast<PasswordEdit*>(m_pWidget))
-        password->Insert(ToQString(text));
-    else
-        static_cast<QLineEdit*>(m_pWidget)->insert(ToQString(text));
-}
+void CEdit::ReplaceSel(const char* text) { EditFieldOf(m_pWidget)->Insert(ToQString(text)); }
 
 void CEdit::Copy() {
     const auto* edit = qobject_cast<const QLineEdit*>(m_pWidget);

@@ -9,6 +9,7 @@
 
 #include "base/secret_buffer.h"
 #include "platform/cstring.h"
+#include "platform/edit_field.h"
 
 // Where a key takes the cursor of a password field.
 enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
@@ -23,21 +24,20 @@ enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
 // method, and gives none out, to no clipboard or drag.
 class QMenu;
 
-class PasswordEdit : public QWidget {
+class PasswordEdit : public QWidget, public EditField {
     Q_OBJECT
 
 public:
     explicit PasswordEdit(QWidget* parent);
 
     // Wipes the old text, then holds `text`.
-    void SetText(const char* text);
-    CString Text() const;
+    void SetText(const char* text) override;
+    CString Text() const override;
 
-    // In characters; `end` -1, or past the text, is its end. The cursor
-    // goes to `end`.
-    void SetSelection(int start, int end);
-    // `text` over the selection, up to its first line break or NUL.
-    void Insert(const QString& text);
+    // The cursor goes to `end`.
+    void SetSelection(int start, int end) override;
+    // Up to the first line break or NUL of `text`.
+    void Insert(const QString& text) override;
     void SetFrame(bool frame);
 
     // What the field shows, and a screen reader hears: one mask character

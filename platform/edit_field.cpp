@@ -1,0 +1,8 @@
+#include "platform/edit_field.h"
+
+#include <QWidget>
+
+// Both kinds of field are widgets that implement the interface besides.
+EditField* EditFieldOf(QWidget* widget) { return dynamic_cast<EditField*>(widget); }
+
+const EditField* EditFieldOf(const QWidget* widget) { return dynamic_cast<const EditField*>(widget); }
