@@ -1,8 +1,9 @@
 #include "platform/cstring.h"
 
 #include <cstring>
-#include <new>
 #include <utility>
+
+#include "platform/out_of_memory.h"
 
 CString::CString(const char* text) {
     if (text != nullptr) {
@@ -28,6 +29,6 @@ CString& CString::operator=(const char* text) {
 void CString::Assign(const char* text, std::size_t length) {
     m_text.Clear();
     if (!m_text.Append(text, length)) {
-        throw std::bad_alloc();
+        OutOfMemory();
     }
 }

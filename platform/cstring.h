@@ -6,7 +6,7 @@
 
 // 8-bit text as the windows hold it. Every buffer a CString lets go of is
 // wiped first, so a pass phrase held in one leaves nothing behind in memory
-// it no longer owns. Like the framework's, it throws when memory runs out.
+// it no longer owns. When memory runs out it ends the run (out_of_memory.h).
 class CString {
 public:
     CString() = default;

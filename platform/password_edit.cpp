@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 #include "platform/clipboard_text.h"
 #include "platform/line_edit_panel.h"
+#include "platform/out_of_memory.h"
 #include "platform/password_accessible.h"
 #include "platform/qt_text.h"
 
@@ -104,7 +104,7 @@ void PasswordEdit::SetText(const char* text) {
     const int removed = CharacterCount();
     m_text.Clear();
     if (!m_text.Append(text, FirstLineLength(text)))
-        throw std::bad_alloc();
+        OutOfMemory();
     m_cursor = m_anchor = m_text.Size();
     Announce(0, removed, CharacterCount());
     Changed();
@@ -400,7 +400,7 @@ void PasswordEdit::Replace(const char* bytes, std::size_t size) {
     const int removed = CharactersBefore(end) - position;
     m_text.Erase(start, end - start);
     if (!m_text.Insert(start, bytes, size))
-        throw std::bad_alloc();
+        OutOfMemory();
     m_cursor = m_anchor = start + size;
     Announce(position, removed, CharactersBefore(m_cursor) - position);
     Changed();

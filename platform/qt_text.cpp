@@ -1,11 +1,11 @@
 #include "platform/qt_text.h"
 
 #include <cstddef>
-#include <new>
 #include <utility>
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "platform/out_of_memory.h"
 
 namespace {
 
@@ -67,12 +67,12 @@ CString FromQString(const QString& text) {
     // Room for the longest conversion, so the buffer never grows, and so
     // never leaves a copy behind.
     if (!bytes.Reserve(LongestUtf8Bytes(size)))
-        throw std::bad_alloc();
+        OutOfMemory();
     char encoded[4];
     for (qsizetype index = 0, taken = 0; index < size && units[index] != 0; index += taken) {
         const std::size_t length = EncodeUtf8(CodePointAt(units, size, index, taken), encoded);
         if (!bytes.Append(encoded, length))
-            throw std::bad_alloc();
+            OutOfMemory();
     }
     zorvan::SecureWipe(encoded, sizeof encoded);
     return CString(std::move(bytes));

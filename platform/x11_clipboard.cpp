@@ -15,6 +15,7 @@
 
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
+#include "platform/out_of_memory.h"
 #include "platform/qt_text.h"
 #include "platform/x11_connection.h"
 
@@ -38,6 +39,12 @@ struct WipedPropertyReply {
     }
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, WipedPropertyReply>;
+
+// Adds a property's value, `length` bytes, to the text read so far.
+void AppendValue(zorvan::SecretBuffer& bytes, const xcb_get_property_reply_t& reply, std::size_t length) {
+    if (!bytes.Append(static_cast<const char*>(xcb_get_property_value(&reply)), length))
+        OutOfMemory();
+}
 
 // How a target's bytes read. Compound text starts out in ISO 8859-1, and
 // only escape sequences (ESC, and CSI for the direction) change that: a
@@ -282,8 +289,10 @@ bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zor
         return ReceiveInPieces(longestBytes, bytes);
     }
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(whole.get()));
-    return whole->format == 8 && whole->bytes_after == 0 && length <= longestBytes &&
-           bytes.Append(static_cast<const char*>(xcb_get_property_value(whole.get())), length);
+    if (whole->format != 8 || whole->bytes_after != 0 || length > longestBytes)
+        return false;
+    AppendValue(bytes, *whole, length);
+    return true;
 }
 
 // Each piece comes as a new value of the property; an empty one ends the
@@ -301,9 +310,9 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
         if (length == 0)
             return true;
-        if (bytes.Size() + length > longestBytes ||
-            !bytes.Append(static_cast<const char*>(xcb_get_property_value(piece.get())), length))
+        if (bytes.Size() + length > longestBytes)
             return false;
+        AppendValue(bytes, *piece, length);
     }
     return false;
 }

@@ -1,0 +1,10 @@
+#include "platform/out_of_memory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void OutOfMemory() noexcept {
+    // Standard error is unbuffered: the message needs no memory of its own.
+    std::fputs("zorvan: out of memory.\n", stderr);
+    std::abort();
+}
