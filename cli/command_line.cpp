@@ -137,6 +137,99 @@ std::string Refusal(int refusal, int letter, std::string_view last) {
     return "unknown option '" + name + "'";
 }
 
+// What the options read so far have set, and the challenge words met
+// among them.
+struct OptionsTaken {
+    CommandLine command = Action(CommandAction::Compute);
+    std::vector<std::string_view> words;
+    const char* newParameter = nullptr;  // the last of --new-sequence and --new-seed given
+};
+
+// Takes in the option that getopt_long gave as `option`, `last` being the
+// argument it last stepped past. Help, version and any usage error decide at
+// once: they are returned, and end the reading.
+std::optional<CommandLine> TakeOption(int option, std::string_view last, OptionsTaken& taken) {
+    CommandLine& command = taken.command;
+    switch (option) {
+    case 1:
+        taken.words.emplace_back(optarg);
+        break;
+    case '4':
+        command.algorithm = OtpAlgorithm::Md4;
+        break;
+    case '5':
+        command.algorithm = OtpAlgorithm::Md5;
+        break;
+    case Sha1Option:
+        command.algorithm = OtpAlgorithm::Sha1;
+        break;
+    case 'x':
+        command.encoding = ResponseEncoding::Hex;
+        break;
+    case 'e':
+        command.extended = true;
+        break;
+    case NextOption:
+        command.next = true;
+        break;
+    case InitOption:
+        command.init = true;
+        break;
+    case NewSequenceOption:
+        if (const std::optional<std::int32_t> sequence = ParseNewSequence(optarg)) {
+            command.newSequence = *sequence;
+            taken.newParameter = "--new-sequence";
+            break;
+        }
+        return UsageError("invalid N '" + std::string(optarg) + "': a whole number from 1 to 2147483647 is needed");
+    case NewSeedOption:
+        if (IsRfc2289Seed(optarg)) {
+            command.newSeed = optarg;
+            taken.newParameter = "--new-seed";
+            break;
+        }
+        return UsageError("invalid SEED '" + std::string(optarg) + "': 1 to 16 letters and digits are needed");
+    case 'n':
+        if (const std::optional<std::int32_t> count = ParseCount(optarg)) {
+            command.count = *count;
+            break;
+        }
+        return UsageError("invalid COUNT '" + std::string(optarg) + "': a whole number of at least 1 is needed");
+    case 'h':
+        return Action(CommandAction::ShowHelp);
+    case VersionOption:
+        return Action(CommandAction::ShowVersion);
+    default:
+        return UsageError(Refusal(option, optopt, last));
+    }
+    return std::nullopt;
+}
+
+// What is wrong with the options and words taken, each fine on its own,
+// together; empty when nothing is.
+std::string Mismatch(const OptionsTaken& taken) {
+    const CommandLine& command = taken.command;
+    if (command.init && command.count != 0)
+        return "--init takes no --count: a re-initialisation is one response";
+    if (command.init && command.next)
+        return "--init takes no --next: the host prints the new sequence's challenge";
+    if (taken.newParameter != nullptr && !command.init)
+        return std::string("option '") + taken.newParameter + "' needs --init";
+    if (taken.words.empty())
+        return "no challenge given";
+    return {};
+}
+
+std::string JoinedBySpaces(const std::vector<std::string_view>& words) {
+    std::string joined;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0)
+            joined += ' ';
+        joined += words[i];
+    }
+    return joined;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<const char* const> arguments) {
@@ -150,80 +243,19 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     optind = 0;  // start afresh, as glibc does for 0
     opterr = 0;  // the refusals are reported by the caller
 
-    CommandLine command = Action(CommandAction::Compute);
-    std::vector<std::string_view> words;
-    const char* newParameter = nullptr;  // the last of --new-sequence and --new-seed given
+    OptionsTaken taken;
     for (int option; (option = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
-        switch (option) {
-        case 1:
-            words.emplace_back(optarg);
-            break;
-        case '4':
-            command.algorithm = OtpAlgorithm::Md4;
-            break;
-        case '5':
-            command.algorithm = OtpAlgorithm::Md5;
-            break;
-        case Sha1Option:
-            command.algorithm = OtpAlgorithm::Sha1;
-            break;
-        case 'x':
-            command.encoding = ResponseEncoding::Hex;
-            break;
-        case 'e':
-            command.extended = true;
-            break;
-        case NextOption:
-            command.next = true;
-            break;
-        case InitOption:
-            command.init = true;
-            break;
-        case NewSequenceOption:
-            if (const std::optional<std::int32_t> sequence = ParseNewSequence(optarg)) {
-                command.newSequence = *sequence;
-                newParameter = "--new-sequence";
-                break;
-            }
-            return UsageError("invalid N '" + std::string(optarg) + "': a whole number from 1 to 2147483647 is needed");
-        case NewSeedOption:
-            if (IsRfc2289Seed(optarg)) {
-                command.newSeed = optarg;
-                newParameter = "--new-seed";
-                break;
-            }
-            return UsageError("invalid SEED '" + std::string(optarg) + "': 1 to 16 letters and digits are needed");
-        case 'n':
-            if (const std::optional<std::int32_t> count = ParseCount(optarg)) {
-                command.count = *count;
-                break;
-            }
-            return UsageError("invalid COUNT '" + std::string(optarg) + "': a whole number of at least 1 is needed");
-        case 'h':
-            return Action(CommandAction::ShowHelp);
-        case VersionOption:
-            return Action(CommandAction::ShowVersion);
-        default:
-            return UsageError(Refusal(option, optopt, argv[static_cast<std::size_t>(optind - 1)]));
-        }
+        const std::string_view last = argv[static_cast<std::size_t>(optind - 1)];
+        if (std::optional<CommandLine> decided = TakeOption(option, last, taken))
+            return *std::move(decided);
     }
     for (int i = optind; i < argc; ++i)
-        words.emplace_back(argv[static_cast<std::size_t>(i)]);
+        taken.words.emplace_back(argv[static_cast<std::size_t>(i)]);
 
-    if (command.init && command.count != 0)
-        return UsageError("--init takes no --count: a re-initialisation is one response");
-    if (command.init && command.next)
-        return UsageError("--init takes no --next: the host prints the new sequence's challenge");
-    if (newParameter != nullptr && !command.init)
-        return UsageError(std::string("option '") + newParameter + "' needs --init");
-    if (words.empty())
-        return UsageError("no challenge given");
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0)
-            command.challenge += ' ';
-        command.challenge += words[i];
-    }
-    return command;
+    if (std::string problem = Mismatch(taken); !problem.empty())
+        return UsageError(std::move(problem));
+    taken.command.challenge = JoinedBySpaces(taken.words);
+    return std::move(taken.command);
 }
 
 }  // namespace zorvan::cli
