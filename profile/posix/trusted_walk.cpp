@@ -80,83 +80,118 @@ struct WalkEnd {
     UniqueFd object;  // what lies there; invalid where nothing does
 };
 
-std::optional<WalkEnd> Walk(int start, const std::string& path, bool makeMissing) {
-    UniqueFd at(::openat(start, path.empty() || path.front() != '/' ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    struct stat status{};
-    if (!at.Valid() || ::fstat(at.Get(), &status) != 0) {
-        return std::nullopt;
-    }
-    FilePlace place;  // where `at` lies, as far as known
+// Where a walk has got to, and what it has yet to walk.
+struct WalkState {
+    UniqueFd at;           // the directory reached
+    struct stat status{};  // at's
+    FilePlace place;       // where `at` lies, as far as known
     std::vector<std::string> rest;
-    PushParts(rest, path);
     std::vector<Link> links;
     int followed = 0;
     // A link that may not be followed fails the walk at once, but on the way
     // of a link at the end of the path: that one may yet turn out to lead
     // nowhere, and then names itself, whatever lies on its way.
     bool refused = false;
-    while (!rest.empty()) {
-        const std::string part = std::move(rest.back());
-        rest.pop_back();
-        if (!S_ISDIR(status.st_mode)) {
+};
+
+// Makes `directory` the one the walk is at; false when it cannot be.
+bool Enter(WalkState& walk, UniqueFd directory) {
+    walk.at = std::move(directory);
+    return walk.at.Valid() && ::fstat(walk.at.Get(), &walk.status) == 0;
+}
+
+// Puts the text of the link `part` on the way, from "/" where it is
+// absolute, and keeps the link until the walk reaches what it leads to.
+bool FollowLink(WalkState& walk, const UniqueFd& link, const struct stat& linkStatus, const std::string& part) {
+    const std::optional<std::string> text = LinkText(link.Get(), linkStatus);
+    UniqueFd linkDirectory(::fcntl(walk.at.Get(), F_DUPFD_CLOEXEC, 0));
+    if (++walk.followed > kMostLinks || !text || !linkDirectory.Valid()) {
+        return false;
+    }
+    walk.links.push_back({linkStatus.st_uid, walk.rest.size(), FilePlace{std::move(linkDirectory), part}});
+    if (text->front() == '/') {
+        walk.place = FilePlace();
+        if (!Enter(walk, UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)))) {
+            return false;
+        }
+    }
+    PushParts(walk.rest, *text);
+    return true;
+}
+
+// Checks each link whose target the walk has just reached: its owner, unless
+// root, must own what it leads to. False where the walk fails at once.
+bool PassReachedLinks(WalkState& walk) {
+    while (!walk.links.empty() && walk.links.back().mark == walk.rest.size()) {
+        if (walk.links.back().owner != 0 && walk.links.back().owner != walk.status.st_uid) {
+            if (walk.links.front().mark != 0) {
+                return false;
+            }
+            walk.refused = true;
+        }
+        walk.links.pop_back();
+    }
+    return true;
+}
+
+// Where `part` could not be looked up for `error`. A link to nowhere at the
+// end of the way names itself; so does a missing file there. Anything else
+// fails the walk.
+std::optional<WalkEnd> EndAtNothing(WalkState& walk, std::string part, int error) {
+    if (error != ENOENT) {
+        return std::nullopt;
+    }
+    if (!walk.links.empty() && walk.links.front().mark == 0) {
+        return WalkEnd{std::move(walk.links.front().place), UniqueFd()};
+    }
+    if (walk.rest.empty()) {
+        return WalkEnd{FilePlace{std::move(walk.at), std::move(part)}, UniqueFd()};
+    }
+    return std::nullopt;
+}
+
+std::optional<WalkEnd> Walk(int start, const std::string& path, bool makeMissing) {
+    WalkState walk;
+    const char* const origin = path.empty() || path.front() != '/' ? "." : "/";
+    if (!Enter(walk, UniqueFd(::openat(start, origin, O_PATH | O_DIRECTORY | O_CLOEXEC)))) {
+        return std::nullopt;
+    }
+    PushParts(walk.rest, path);
+    while (!walk.rest.empty()) {
+        std::string part = std::move(walk.rest.back());
+        walk.rest.pop_back();
+        if (!S_ISDIR(walk.status.st_mode)) {
             return std::nullopt;
         }
-        UniqueFd next = Look(at.Get(), part);
-        if (!next.Valid() && errno == ENOENT && makeMissing && links.empty()) {
-            next = MakeDirectory(at.Get(), part);
+        UniqueFd next = Look(walk.at.Get(), part);
+        if (!next.Valid() && errno == ENOENT && makeMissing && walk.links.empty()) {
+            next = MakeDirectory(walk.at.Get(), part);
         }
         if (!next.Valid()) {
-            if (errno != ENOENT) {
-                return std::nullopt;
-            }
-            // A link to nowhere at the end of the way names itself; so does
-            // a missing file there.
-            if (!links.empty() && links.front().mark == 0) {
-                return WalkEnd{std::move(links.front().place), UniqueFd()};
-            }
-            if (rest.empty()) {
-                return WalkEnd{FilePlace{std::move(at), part}, UniqueFd()};
-            }
-            return std::nullopt;
+            const int error = errno;
+            return EndAtNothing(walk, std::move(part), error);
         }
         struct stat nextStatus{};
         if (::fstat(next.Get(), &nextStatus) != 0) {
             return std::nullopt;
         }
         if (S_ISLNK(nextStatus.st_mode)) {
-            const std::optional<std::string> text = LinkText(next.Get(), nextStatus);
-            UniqueFd linkDirectory(::fcntl(at.Get(), F_DUPFD_CLOEXEC, 0));
-            if (++followed > kMostLinks || !text || !linkDirectory.Valid()) {
+            if (!FollowLink(walk, next, nextStatus, part)) {
                 return std::nullopt;
             }
-            links.push_back({nextStatus.st_uid, rest.size(), FilePlace{std::move(linkDirectory), part}});
-            if (text->front() == '/') {
-                at = UniqueFd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-                place = FilePlace();
-                if (!at.Valid() || ::fstat(at.Get(), &status) != 0) {
-                    return std::nullopt;
-                }
-            }
-            PushParts(rest, *text);
         } else {
-            place = part == ".." ? FilePlace() : FilePlace{std::move(at), part};
-            at = std::move(next);
-            status = nextStatus;
+            walk.place = part == ".." ? FilePlace() : FilePlace{std::move(walk.at), std::move(part)};
+            walk.at = std::move(next);
+            walk.status = nextStatus;
         }
-        while (!links.empty() && links.back().mark == rest.size()) {
-            if (links.back().owner != 0 && links.back().owner != status.st_uid) {
-                if (links.front().mark != 0) {
-                    return std::nullopt;
-                }
-                refused = true;
-            }
-            links.pop_back();
+        if (!PassReachedLinks(walk)) {
+            return std::nullopt;
         }
     }
-    if (refused) {
+    if (walk.refused) {
         return std::nullopt;
     }
-    return WalkEnd{std::move(place), std::move(at)};
+    return WalkEnd{std::move(walk.place), std::move(walk.at)};
 }
 
 }  // namespace
