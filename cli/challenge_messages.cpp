@@ -1,6 +1,7 @@
 #include "cli/challenge_messages.h"
 
 #include "engine/challenge.h"
+#include "engine/otp_challenge.h"
 
 namespace zorvan::cli {
 

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "engine/otp_challenge.h"
+namespace zorvan {
+struct OtpChallengeReading;
+}
 
 namespace zorvan::cli {
 

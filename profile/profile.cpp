@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "profile/ini_text.h"
+#include "profile/lock_wait.h"
 #include "profile/profile_file.h"
 #include "profile/text_form.h"
 

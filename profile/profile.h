@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "profile/lock_wait.h"
-
 // The private-profile (INI) file service, in the shape the Windows API gives
 // it. A file name without a directory is looked for in the profile
 // directory (see ProfileDirectory); a name with a directory is used as it
@@ -26,6 +24,8 @@ std::uint32_t GetPrivateProfileStringA(const char* section, const char* key, con
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* fileName);
 
 namespace zorvan {
+
+class LockWait;
 
 // WritePrivateProfileStringA as one of the writes of a user action, which
 // share `wait` for the lock (see LockWait); WritePrivateProfileStringA is a

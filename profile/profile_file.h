@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "profile/lock_wait.h"
-
 // The files under the profile service, one implementation per system
 // (posix/, windows/): where a profile file lies, how it is read, and how it
 // is replaced under the lock every writer takes. The text in the files is
 // the shared code's business; these see bytes only.
 namespace zorvan {
+
+class LockWait;
 
 // The largest file read: far beyond any settings file, and small enough
 // that a file grown by mistake or on purpose costs next to nothing.

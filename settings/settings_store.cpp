@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "profile/lock_wait.h"
 #include "profile/profile.h"
 #include "profile/profile_location.h"
 

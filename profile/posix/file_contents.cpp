@@ -13,7 +13,9 @@
 #include <unistd.h>
 
 #include "profile/posix/file_owner.h"
+#include "profile/posix/trusted_walk.h"
 #include "profile/posix/unique_fd.h"
+#include "profile/profile_file.h"
 #include "profile/temporary_name.h"
 
 namespace zorvan {

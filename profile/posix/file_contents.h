@@ -4,15 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "profile/posix/trusted_walk.h"
-#include "profile/profile_file.h"
-
 namespace zorvan {
+
+struct FilePlace;
 
 // The whole contents of the regular file at a place FindFilePlace found;
 // the empty text when the file does not exist; nothing when it cannot be
 // read (no permission, a directory, a FIFO or a device in its place, a read
-// error) or holds more than kLargestFile bytes, also where it grows beyond
+// error) or holds more than kLargestFile (profile_file.h) bytes, also where it grows beyond
 // them while it is read. No link is followed: one there leads nowhere
 // (FindFilePlace follows every other), and reads as no file. Nothing but a
 // regular file is opened, for what opening a device may do.

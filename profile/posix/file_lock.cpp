@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include "profile/lock_wait.h"
 #include "profile/posix/file_owner.h"
 
 namespace zorvan {

@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "profile/lock_wait.h"
 #include "profile/posix/unique_fd.h"
 
 namespace zorvan {
+
+class LockWait;
 
 // An exclusive advisory lock (flock) on a lock file, `name` in the
 // directory held open as `directory`, held for the object's life. Every

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "profile/lock_wait.h"
+
 namespace zorvan {
 namespace {
 

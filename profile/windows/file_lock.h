@@ -2,10 +2,11 @@
 
 #include <string>
 
-#include "profile/lock_wait.h"
 #include "profile/windows/unique_handle.h"
 
 namespace zorvan {
+
+class LockWait;
 
 // An exclusive lock (LockFileEx) on a lock file, held for the object's
 // life. Every copy of the program that writes a file takes the lock on the

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "profile/lock_wait.h"
 #include "tests/profile/profile_calls.h"
 #include "tests/support/file_text.h"
 #include "tests/support/lock_holder.h"
