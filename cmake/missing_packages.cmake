@@ -1,0 +1,27 @@
+# zorvan_missing_packages(RESULT PROGRAMS|CMAKE_PACKAGES [NAME DEBIAN_PACKAGE]...)
+#
+# Looks for each program (find_program) or CMake package (find_package) and
+# sets RESULT to the Debian packages, comma-separated, of those not found;
+# empty when all are found.
+function(zorvan_missing_packages result kind)
+    set(missing)
+    set(pairs ${ARGN})
+    while(pairs)
+        list(POP_FRONT pairs name debian_package)
+        if(kind STREQUAL "PROGRAMS")
+            find_program(ZORVAN_TOOL_${name} ${name})
+            set(found "${ZORVAN_TOOL_${name}}")
+        elseif(kind STREQUAL "CMAKE_PACKAGES")
+            find_package(${name} QUIET)
+            set(found "${${name}_FOUND}")
+        else()
+            message(FATAL_ERROR "zorvan_missing_packages: PROGRAMS or CMAKE_PACKAGES, not '${kind}'")
+        endif()
+        if(NOT found)
+            list(APPEND missing ${debian_package})
+        endif()
+    endwhile()
+    list(REMOVE_DUPLICATES missing)
+    list(JOIN missing ", " missing)
+    set(${result} "${missing}" PARENT_SCOPE)
+endfunction()
