@@ -20,13 +20,11 @@
 //
 //   zorvan_clipboard_bench [PART-OF-A-CASE-NAME [ACTIVATIONS]]
 
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -40,8 +38,6 @@
 #include "x_connection.h"
 
 namespace {
-
-constexpr const char* kChallenge = "otp-md5 499 ke1234";
 
 using Clock = std::chrono::steady_clock;
 
@@ -220,23 +216,16 @@ Measured Measure(const Case& c, int activations, const std::string& calculator,
     Measured measured;
     try {
         const xcb_window_t window = desk.WaitForWindowOf(pid);
-        std::vector<double> times;
-        for (int index = 0; index < activations; ++index) {
-            desk.Deactivate(window);
-            for (int change = 0; change < c.changesPerActivation; ++change)
-                desk.Serve(c.offer(index * c.changesPerActivation + change));
-            times.push_back(desk.ActivateAndSettle(window, std::chrono::seconds(120)));
-            if (index == 0)
-                measured.firstKilobytes = ResidentKilobytes(pid);
-        }
-        measured.lastKilobytes = ResidentKilobytes(pid);
-        TakeTimes(measured, times);
+        MeasureActivations<ClipboardOffer>(
+            c, activations, pid,
+            {[&] { desk.Deactivate(window); }, [&](const ClipboardOffer& offer) { desk.Serve(offer); },
+             [&] { return desk.ActivateAndSettle(window, std::chrono::seconds(120)); }},
+            measured);
         measured.longestPing = desk.LongestPing();
-        measured.runs = waitpid(pid, nullptr, WNOHANG) == 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", c.name, error.what());
-        measured.runs = waitpid(pid, nullptr, WNOHANG) == 0;
     }
+    measured.runs = Runs(pid);
     End(pid);
     return measured;
 }
@@ -248,22 +237,10 @@ ClipboardOffer Text(std::string bytes, std::vector<std::string> targets = kTextT
 }  // namespace
 
 int main(int argc, char** argv) try {
-    // Optional: a part of the cases' names, and the number of activations.
-    const std::string only = argc > 1 ? argv[1] : "";
-    const int activations = argc > 2 ? std::max(2, std::atoi(argv[2])) : 100;
+    const BenchArguments arguments = ReadArguments(argc, argv);
     PrivateDisplay display;
-    const std::string& home = display.Home();
-    const std::vector<std::string> environment{"PATH=/usr/bin:/bin",
-                                               "LANG=C.UTF-8",
-                                               "DISPLAY=" + display.Name(),
-                                               "HOME=" + home,
-                                               "XDG_CONFIG_HOME=" + home + "/config",
-                                               "XDG_RUNTIME_DIR=" + home,
-                                               "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus"};
-    const std::string invalid =
-        std::string("\xff\xfe otp-md5 499 ke1234 \xc0\x80 \xed\xa0\x80 ") + "\xf8\x88\x80\x80\x80";
-    const std::string spaces(4 << 20, ' ');
-    const std::string controls = std::string("otp-md5\0 499\x01\x1b[2J\x7f ke1234\r\n\t\b", 29);
+    const std::vector<std::string> environment = display.ProgramEnvironment({"DISPLAY=" + display.Name()});
+    const std::string invalid = InvalidUtf8Challenge();
     const Case cases[] = {
         {"a challenge", [](int) { return Text(kChallenge); }, 1},
         {"100 MB of text", [](int) { return Text(std::string(100'000'000, 'x')); }, 1},
@@ -290,11 +267,11 @@ int main(int argc, char** argv) try {
              return offer;
          },
          1},
-        {"a challenge in 8 MiB of spaces", [&](int) { return Text(spaces + kChallenge + spaces); }, 1},
+        {"a challenge in 8 MiB of spaces", [](int) { return Text(ChallengeInSpaces()); }, 1},
         {"invalid UTF-8 as text/plain", [&](int) { return Text(invalid, {"text/plain"}); }, 1},
         {"invalid UTF-8 as UTF8_STRING", [&](int) { return Text(invalid, {"UTF8_STRING"}); }, 1},
         {"invalid UTF-8 as STRING", [&](int) { return Text(invalid, {"STRING"}); }, 1},
-        {"NULs and control characters", [&](int) { return Text(controls); }, 1},
+        {"NULs and control characters", [](int) { return Text(ChallengeWithControls()); }, 1},
         {"300 changes, 3 before each activation",
          [&](int change) {
              switch (change % 3) {
@@ -309,14 +286,10 @@ int main(int argc, char** argv) try {
          3},
     };
     std::printf("Auto paste under hostile clipboards: %d activations each, on a private X server with openbox\n",
-                activations);
-    PrintHead(kNameWidth);
-    for (const Case& c : cases) {
-        if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
-            continue;
-        const Measured m = Measure(c, activations, ZORVAN_CALCULATOR, environment, display.Name());
-        PrintLine(c.name, m, kNameWidth);
-    }
+                arguments.activations);
+    PrintCases<ClipboardOffer>(cases, arguments.only, kNameWidth, [&](const Case& c) {
+        return Measure(c, arguments.activations, ZORVAN_CALCULATOR, environment, display.Name());
+    });
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "zorvan_clipboard_bench: %s\n", error.what());

@@ -2,7 +2,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+
+std::string InvalidUtf8Challenge() {
+    return std::string("\xff\xfe ") + kChallenge + " \xc0\x80 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
+}
+
+std::string ChallengeInSpaces() {
+    const std::string spaces(4 << 20, ' ');
+    return spaces + kChallenge + spaces;
+}
+
+std::string ChallengeWithControls() { return std::string("otp-md5\0 499\x01\x1b[2J\x7f ke1234\r\n\t\b", 29); }
+
+BenchArguments ReadArguments(int argc, char** argv) {
+    BenchArguments arguments;
+    if (argc > 1)
+        arguments.only = argv[1];
+    if (argc > 2)
+        arguments.activations = std::max(2, std::atoi(argv[2]));
+    return arguments;
+}
 
 long ResidentKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -84,6 +84,8 @@ void End(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+bool Runs(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
 PrivateDisplay::PrivateDisplay() : m_home(MakePrivateFolder()) {
     try {
         Start();
@@ -94,6 +96,15 @@ PrivateDisplay::PrivateDisplay() : m_home(MakePrivateFolder()) {
 }
 
 PrivateDisplay::~PrivateDisplay() { Stop(); }
+
+std::vector<std::string> PrivateDisplay::ProgramEnvironment(const std::vector<std::string>& displayVariables) const {
+    std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+    environment.insert(environment.end(), displayVariables.begin(), displayVariables.end());
+    environment.insert(environment.end(),
+                       {"HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config", "XDG_RUNTIME_DIR=" + m_home,
+                        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_home + "/no-bus"});
+    return environment;
+}
 
 void PrivateDisplay::Start() {
     int displayPipe[2];

@@ -20,6 +20,12 @@ public:
     const std::string& Name() const { return m_name; }  // ":N"
     const std::string& Home() const { return m_home; }
 
+    // The environment of a program the benchmarks measure: the private
+    // home, no session bus (nothing waits on one that is not there), and
+    // `displayVariables`, which name the display it is to use
+    // ("DISPLAY=:N", or Wayland's).
+    std::vector<std::string> ProgramEnvironment(const std::vector<std::string>& displayVariables) const;
+
 private:
     void Start();
     void Stop();
@@ -39,3 +45,6 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
 
 // Ends a process this program started, and reaps it.
 void End(pid_t pid);
+
+// Whether a process this program started still runs.
+bool Runs(pid_t pid);

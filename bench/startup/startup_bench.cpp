@@ -76,12 +76,7 @@ void PrintLine(const char* moment, const Program& program, double wall, double c
 int main() try {
     PrivateDisplay display;
     WindowWatch watch(display.Name(), kChallenge);
-    const std::string& home = display.Home();
-    const std::vector<std::string> environment{"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "DISPLAY=" + display.Name(),
-                                               "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                                               "XDG_RUNTIME_DIR=" + home,
-                                               // no session bus: neither program waits on one that is not there
-                                               "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus"};
+    const std::vector<std::string> environment = display.ProgramEnvironment({"DISPLAY=" + display.Name()});
 
     Program programs[] = {{"QtDialog", ZORVAN_QT_DIALOG, {}, {}, {}, {}},
                           {"Calculator", ZORVAN_CALCULATOR, {}, {}, {}, {}}};

@@ -51,7 +51,6 @@
 
 namespace {
 
-constexpr const char* kChallenge = "otp-md5 499 ke1234";
 constexpr int kScreenWidth = 1024, kScreenHeight = 640;  // weston's, in the private display's top-left corner
 constexpr std::uint32_t kBackground = 0x336699, kOurColour = 0xff0000;
 constexpr int kOurSide = 100;
@@ -537,41 +536,31 @@ pid_t StartWeston(const std::string& display, const std::string& home, const std
     return weston;
 }
 
-Measured Measure(const Case& c, int activations, const std::string& display, const std::string& home) {
+Measured Measure(const Case& c, int activations, const PrivateDisplay& display) {
     static int started = 0;
     const std::string socket = "zorvan-bench-" + std::to_string(++started);
-    const std::string log = home + "/weston.log";
-    const pid_t weston = StartWeston(display, home, socket, log);
+    const std::string log = display.Home() + "/weston.log";
+    const pid_t weston = StartWeston(display.Name(), display.Home(), socket, log);
     Measured measured;
     pid_t calculator = -1;
     try {
         Desk desk(socket);
-        Screen screen(display);
+        Screen screen(display.Name());
         PingLog pings(log);
         Bench bench(desk, screen, pings);
         calculator = Spawn(ZORVAN_CALCULATOR, {},
-                           {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "QT_QPA_PLATFORM=wayland",
-                            "WAYLAND_DISPLAY=" + socket, "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/config",
-                            "XDG_RUNTIME_DIR=" + home, "DBUS_SESSION_BUS_ADDRESS=unix:path=" + home + "/no-bus"},
+                           display.ProgramEnvironment({"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=" + socket}),
                            Output::Silenced);
         bench.Locate();
-        std::vector<double> times;
-        for (int index = 0; index < activations; ++index) {
-            bench.Deactivate();
-            for (int change = 0; change < c.changesPerActivation; ++change)
-                desk.Serve(c.offer(index * c.changesPerActivation + change));
-            times.push_back(bench.ActivateAndSettle(std::chrono::seconds(120)));
-            if (index == 0)
-                measured.firstKilobytes = ResidentKilobytes(calculator);
-        }
-        measured.lastKilobytes = ResidentKilobytes(calculator);
-        TakeTimes(measured, times);
+        MeasureActivations<Offer>(c, activations, calculator,
+                                  {[&] { bench.Deactivate(); }, [&](const Offer& offer) { desk.Serve(offer); },
+                                   [&] { return bench.ActivateAndSettle(std::chrono::seconds(120)); }},
+                                  measured);
         measured.longestPing = bench.LongestPing();
-        measured.runs = waitpid(calculator, nullptr, WNOHANG) == 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", c.name, error.what());
-        measured.runs = calculator > 0 && waitpid(calculator, nullptr, WNOHANG) == 0;
     }
+    measured.runs = calculator > 0 && Runs(calculator);
     if (calculator > 0)
         End(calculator);
     End(weston);
@@ -582,26 +571,21 @@ Measured Measure(const Case& c, int activations, const std::string& display, con
 }  // namespace
 
 int main(int argc, char** argv) try {
-    // Optional: a part of the cases' names, and the number of activations.
-    const std::string only = argc > 1 ? argv[1] : "";
-    const int activations = argc > 2 ? std::max(2, std::atoi(argv[2])) : 100;
+    const BenchArguments arguments = ReadArguments(argc, argv);
     signal(SIGPIPE, SIG_IGN);  // a calculator that refuses a text closes its pipe
     PrivateDisplay display;
     // Where this program, as every Wayland client, finds weston's socket.
     setenv("XDG_RUNTIME_DIR", display.Home().c_str(), 1);
-    const std::string invalid =
-        std::string("\xff\xfe otp-md5 499 ke1234 \xc0\x80 \xed\xa0\x80 ") + "\xf8\x88\x80\x80\x80";
-    const std::string spaces(4 << 20, ' ');
-    const std::string controls = std::string("otp-md5\0 499\x01\x1b[2J\x7f ke1234\r\n\t\b", 29);
+    const std::string invalid = InvalidUtf8Challenge();
     const Case cases[] = {
         {"a challenge", [](int) { return Text(kChallenge); }, 1},
         {"100 MB of text", [](int) { return Text(std::string(100'000'000, 'x')); }, 1},
-        {"a challenge in 8 MiB of spaces", [&](int) { return Text(spaces + kChallenge + spaces); }, 1},
+        {"a challenge in 8 MiB of spaces", [](int) { return Text(ChallengeInSpaces()); }, 1},
         {"invalid UTF-8 as text/plain;charset=utf-8", [&](int) { return Text(invalid, {"text/plain;charset=utf-8"}); },
          1},
         {"invalid UTF-8 as UTF8_STRING", [&](int) { return Text(invalid, {"UTF8_STRING"}); }, 1},
         {"invalid UTF-8 as text/plain", [&](int) { return Text(invalid, {"text/plain"}); }, 1},
-        {"NULs and control characters", [&](int) { return Text(controls); }, 1},
+        {"NULs and control characters", [](int) { return Text(ChallengeWithControls()); }, 1},
         {"300 changes, 3 before each activation",
          [&](int change) {
              switch (change % 3) {
@@ -615,14 +599,10 @@ int main(int argc, char** argv) try {
          },
          3},
     };
-    std::printf("Auto paste under hostile clipboards: %d activations each, natively on weston\n", activations);
-    PrintHead(kNameWidth);
-    for (const Case& c : cases) {
-        if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
-            continue;
-        const Measured m = Measure(c, activations, display.Name(), display.Home());
-        PrintLine(c.name, m, kNameWidth);
-    }
+    std::printf("Auto paste under hostile clipboards: %d activations each, natively on weston\n",
+                arguments.activations);
+    PrintCases<Offer>(cases, arguments.only, kNameWidth,
+                      [&](const Case& c) { return Measure(c, arguments.activations, display); });
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "zorvan_wayland_clipboard_bench: %s\n", error.what());
