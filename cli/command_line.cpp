@@ -49,8 +49,9 @@ std::optional<std::int32_t> ParseNewSequence(std::string_view text) {
 // Counts beyond the largest sequence number mean the same as the largest.
 std::optional<std::int32_t> ParseCount(std::string_view text) {
     const bool digitsOnly = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (digitsOnly && !ReadPlainSequenceNumber(text))
+    if (digitsOnly && !ReadPlainSequenceNumber(text)) {
         return LargestSequence;
+    }
     return ParseNewSequence(text);
 }
 
@@ -85,8 +86,9 @@ std::string_view LongOptionName(std::string_view argument) { return argument.sub
 // option has a long form too.
 bool IsOptionValue(int value) {
     for (const option& known : LongOptions) {
-        if (known.name != nullptr && known.val == value)
+        if (known.name != nullptr && known.val == value) {
             return true;
+        }
     }
     return false;
 }
@@ -96,8 +98,9 @@ std::string LongOptionsStartingWith(std::string_view name) {
     std::string matches;
     for (const option& known : LongOptions) {
         if (known.name != nullptr && std::string_view(known.name).starts_with(name.substr(2))) {
-            if (!matches.empty())
+            if (!matches.empty()) {
                 matches += ", ";
+            }
             matches += std::string("--") + known.name;
         }
     }
@@ -107,8 +110,9 @@ std::string LongOptionsStartingWith(std::string_view name) {
 // Whether the option that getopt_long gives as `value` takes a value.
 bool TakesValue(int value) {
     for (const option& known : LongOptions) {
-        if (known.name != nullptr && known.val == value)
+        if (known.name != nullptr && known.val == value) {
             return known.has_arg != no_argument;
+        }
     }
     return false;
 }
@@ -125,15 +129,18 @@ std::string Refusal(int refusal, int letter, std::string_view last) {
     }
     // A short option it does not know; it may stand inside a cluster, so
     // only the letter tells it.
-    if (!IsOptionValue(letter) && letter != 0)
+    if (!IsOptionValue(letter) && letter != 0) {
         return "unknown option '-" + std::string(1, static_cast<char>(letter)) + "'";
+    }
     // The rest are long options, each the whole of the last argument.
     const std::string name(LongOptionName(last));
-    if (letter != 0)
+    if (letter != 0) {
         return "option '" + name + "' takes no value";
+    }
     const std::string matches = LongOptionsStartingWith(name);
-    if (matches.find(',') != std::string::npos)
+    if (matches.find(',') != std::string::npos) {
         return "ambiguous option '" + name + "' (" + matches + ")";
+    }
     return "unknown option '" + name + "'";
 }
 
@@ -209,22 +216,27 @@ std::optional<CommandLine> TakeOption(int option, std::string_view last, Options
 // together; empty when nothing is.
 std::string Mismatch(const OptionsTaken& taken) {
     const CommandLine& command = taken.command;
-    if (command.init && command.count != 0)
+    if (command.init && command.count != 0) {
         return "--init takes no --count: a re-initialisation is one response";
-    if (command.init && command.next)
+    }
+    if (command.init && command.next) {
         return "--init takes no --next: the host prints the new sequence's challenge";
-    if (taken.newParameter != nullptr && !command.init)
+    }
+    if (taken.newParameter != nullptr && !command.init) {
         return std::string("option '") + taken.newParameter + "' needs --init";
-    if (taken.words.empty())
+    }
+    if (taken.words.empty()) {
         return "no challenge given";
+    }
     return {};
 }
 
 std::string JoinedBySpaces(const std::vector<std::string_view>& words) {
     std::string joined;
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             joined += ' ';
+        }
         joined += words[i];
     }
     return joined;
@@ -236,8 +248,9 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     // getopt_long wants the program's name first and modifiable pointers; it
     // changes neither the texts nor, with the leading '-', their order.
     std::vector<char*> argv = {const_cast<char*>("zorvan-cli")};
-    for (const char* argument : arguments)
+    for (const char* argument : arguments) {
         argv.push_back(const_cast<char*>(argument));
+    }
     argv.push_back(nullptr);
     const int argc = static_cast<int>(arguments.size() + 1);
     optind = 0;  // start afresh, as glibc does for 0
@@ -246,14 +259,17 @@ CommandLine ParseCommandLine(std::span<const char* const> arguments) {
     OptionsTaken taken;
     for (int option; (option = getopt_long(argc, argv.data(), ShortOptions, LongOptions, nullptr)) != -1;) {
         const std::string_view last = argv[static_cast<std::size_t>(optind - 1)];
-        if (std::optional<CommandLine> decided = TakeOption(option, last, taken))
+        if (std::optional<CommandLine> decided = TakeOption(option, last, taken)) {
             return *std::move(decided);
+        }
     }
-    for (int i = optind; i < argc; ++i)
+    for (int i = optind; i < argc; ++i) {
         taken.words.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
 
-    if (std::string problem = Mismatch(taken); !problem.empty())
+    if (std::string problem = Mismatch(taken); !problem.empty()) {
         return UsageError(std::move(problem));
+    }
     taken.command.challenge = JoinedBySpaces(taken.words);
     return std::move(taken.command);
 }

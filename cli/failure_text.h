@@ -9,8 +9,9 @@ namespace zorvan::cli {
 // value `error` ("Is a directory"), or "SENTENCE." when `error` is 0.
 inline std::string WithReason(const char* sentence, int error) {
     std::string text = sentence;
-    if (error != 0)
+    if (error != 0) {
         text = text + ": " + std::strerror(error);
+    }
     return text + ".";
 }
 

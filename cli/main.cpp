@@ -119,8 +119,9 @@ int Fail(const std::string& message) {
 // Output that never reached its file is a failure, not a success.
 int FinishOutput() {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         return Fail(WithReason("Cannot write the output", errno));
+    }
     return ExitSuccess;
 }
 
@@ -134,22 +135,25 @@ void PrintLine(std::string_view line) {
 constexpr std::int32_t LowSequence = 10;
 
 void SayWhenLow(std::int32_t sequence) {
-    if (sequence < LowSequence)
+    if (sequence < LowSequence) {
         std::fprintf(stderr, "zorvan-cli: sequence number %d is low; re-initialise the sequence soon (--init).\n",
                      static_cast<int>(sequence));
+    }
 }
 
 // A response for an empty pass phrase is most likely a wrong one.
 void WarnOfAnEmptyPassPhrase(const SecretBuffer& passPhrase) {
-    if (passPhrase.Empty())
+    if (passPhrase.Empty()) {
         std::fprintf(stderr, "zorvan-cli: %s\n", EmptyPassPhraseWarning);
+    }
 }
 
 // Said before the pass phrase is asked for, once the challenge is known to
 // be computed.
 void WarnOfAnUnusualSeed(const OtpChallenge& challenge) {
-    if (!IsRfc2289Seed(challenge.seed))
+    if (!IsRfc2289Seed(challenge.seed)) {
         std::fprintf(stderr, "zorvan-cli: %s\n", UnusualSeedWarning);
+    }
 }
 
 int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, OtpAlgorithm algorithm) {
@@ -160,18 +164,21 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
     std::string next;
     if (command.next) {
         next = FormatOtpChallenge(challenge, algorithm, challenge.sequence - 1);
-        if (next.empty())
+        if (next.empty()) {
             return Fail(OutOfMemoryMessage);
+        }
     }
     OtpKey crunched{};
     {
         SecretBuffer passPhrase;
         const PassPhraseOutcome read = ReadPassPhrase(STDIN_FILENO, passPhrase);
-        if (read.status != PassPhraseStatus::Read)
+        if (read.status != PassPhraseStatus::Read) {
             return Fail(PassPhraseProblem(read));
+        }
         WarnOfAnEmptyPassPhrase(passPhrase);
-        if (!CrunchOtpKey(algorithm, crunched, challenge.seed.c_str(), passPhrase.Text()))
+        if (!CrunchOtpKey(algorithm, crunched, challenge.seed.c_str(), passPhrase.Text())) {
             return Fail(KeyCrunchFailedMessage);
+        }
     }  // the pass phrase is wiped here, before the steps begin
 
     std::int32_t lowest = challenge.sequence;
@@ -192,14 +199,17 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
         lowest = sequence;
     };
     if (!WalkResponseChain(crunched, algorithm, challenge.sequence, std::max(command.count, 1), printResponse,
-                           [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); }))
+                           [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); })) {
         return Fail(OutOfMemoryMessage);
+    }
 
-    if (command.next)
+    if (command.next) {
         PrintLine(next);
+    }
     const int status = FinishOutput();
-    if (status == ExitSuccess)
+    if (status == ExitSuccess) {
         SayWhenLow(lowest);
+    }
     return status;
 }
 
@@ -207,12 +217,14 @@ int ComputeResponses(const CommandLine& command, const OtpChallenge& challenge, 
 // that says why it could not be had, or null.
 const char* ComputeKey(OtpAlgorithm algorithm, const std::string& seed, const SecretBuffer& passPhrase,
                        std::int32_t sequence, OtpKey& key, ProgressLine& progress) {
-    if (!CrunchOtpKey(algorithm, key, seed.c_str(), passPhrase.Text()))
+    if (!CrunchOtpKey(algorithm, key, seed.c_str(), passPhrase.Text())) {
         return KeyCrunchFailedMessage;
+    }
     if (!WalkResponseChain(
             key, algorithm, sequence, 1, [&](std::int32_t, const OtpKey& stepped) { key = stepped; },
-            [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); }))
+            [&](std::uint64_t done, std::uint64_t total) { progress.Show(done, total); })) {
         return OutOfMemoryMessage;
+    }
     return nullptr;
 }
 
@@ -221,10 +233,12 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
     std::string problem;
     if (!MakeNewParameters(challenge, command.algorithm.value_or(algorithm), command.newSequence, command.newSeed,
                            next) ||
-        !WriteReinitialisationProblem(challenge, next, problem))
+        !WriteReinitialisationProblem(challenge, next, problem)) {
         return Fail(OutOfMemoryMessage);
-    if (!problem.empty())
+    }
+    if (!problem.empty()) {
         return Fail(command.newSeed.empty() ? problem + " Give one with --new-seed." : problem);
+    }
 
     WarnOfAnUnusualSeed(challenge);
     OtpKey key{};
@@ -235,16 +249,19 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
         SecretBuffer passPhrase;
         SecretBuffer newPassPhrase;
         const PassPhraseOutcome read = ReadPassPhrases(STDIN_FILENO, passPhrase, newPassPhrase);
-        if (read.status != PassPhraseStatus::Read)
+        if (read.status != PassPhraseStatus::Read) {
             return Fail(PassPhraseProblem(read));
-        if (!newPassPhrase.Empty() && newPassPhrase.Size() < ShortestNewPassPhrase)
+        }
+        if (!newPassPhrase.Empty() && newPassPhrase.Size() < ShortestNewPassPhrase) {
             return Fail("The new pass phrase is shorter than " + std::to_string(ShortestNewPassPhrase) +
                         " characters, the least RFC 2289 allows.");
+        }
         WarnOfAnEmptyPassPhrase(passPhrase);
         failure = ComputeKey(algorithm, challenge.seed, passPhrase, challenge.sequence, key, progress);
-        if (failure == nullptr)
+        if (failure == nullptr) {
             failure = ComputeKey(next.algorithm, next.seed, newPassPhrase.Empty() ? passPhrase : newPassPhrase,
                                  next.sequence, nextKey, progress);
+        }
     }  // the pass phrases are wiped here
     progress.Erase();
     if (failure == nullptr) {
@@ -260,10 +277,12 @@ int ComputeReinitialisation(const CommandLine& command, const OtpChallenge& chal
 int Compute(const CommandLine& command) {
     OtpChallenge challenge;
     if (const OtpChallengeReading reading = ParseOtpChallenge(command.challenge.c_str(), challenge);
-        reading.problem != OtpChallengeProblem::None)
+        reading.problem != OtpChallengeProblem::None) {
         return Fail(ChallengeRefusal(reading));
-    if ((command.extended || command.init) && !challenge.extended)
+    }
+    if ((command.extended || command.init) && !challenge.extended) {
         return Fail(NotExtendedMessage);
+    }
     const OtpAlgorithm algorithm = challenge.algorithm.value_or(command.algorithm.value_or(OtpAlgorithm::Md5));
     return command.init ? ComputeReinitialisation(command, challenge, algorithm)
                         : ComputeResponses(command, challenge, algorithm);

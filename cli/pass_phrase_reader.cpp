@@ -32,10 +32,12 @@ std::size_t TakeLine(const char* bytes, std::size_t size, SecretBuffer& line, bo
     } else if (!line.Append(bytes, length)) {
         outcome = {PassPhraseStatus::ReadFailed, ENOMEM};
     }
-    if (ended && line.EndsWith('\r'))
+    if (ended && line.EndsWith('\r')) {
         line.RemoveLast();
-    if (outcome.status == PassPhraseStatus::Read && line.Size() > LongestPassPhrase)
+    }
+    if (outcome.status == PassPhraseStatus::Read && line.Size() > LongestPassPhrase) {
         outcome = {PassPhraseStatus::TooLong};
+    }
     return ended ? length + 1 : length;
 }
 
@@ -57,25 +59,29 @@ PassPhraseOutcome ReadLines(Read read, std::span<SecretBuffer* const> lines, std
             outcome = {PassPhraseStatus::ReadFailed, got.error};
             break;
         }
-        if (got.size == 0)
+        if (got.size == 0) {
             break;
+        }
         std::size_t offset = 0;
         while (offset < got.size && current < lines.size() && outcome.status == PassPhraseStatus::Read) {
             bool ended = false;
             given = current + 1;
             offset += TakeLine(block + offset, got.size - offset, *lines[current], ended, outcome);
-            if (ended && outcome.status == PassPhraseStatus::Read)
+            if (ended && outcome.status == PassPhraseStatus::Read) {
                 ++current;
+            }
         }
     }
     SecureWipe(block, sizeof block);
 
-    if (outcome.status == PassPhraseStatus::Read && given == 0)
+    if (outcome.status == PassPhraseStatus::Read && given == 0) {
         outcome = {PassPhraseStatus::NotGiven};
+    }
     if (outcome.status != PassPhraseStatus::Read) {
         outcome.line = current;
-        for (SecretBuffer* line : lines)
+        for (SecretBuffer* line : lines) {
             line->Clear();
+        }
     }
     return outcome;
 }
@@ -106,8 +112,9 @@ PassPhraseOutcome Ask(EchoOffTerminal& terminal, const char* prompt, SecretBuffe
 // pass phrase.
 PassPhraseOutcome AskPassPhrase(EchoOffTerminal& terminal, SecretBuffer& passPhrase) {
     const PassPhraseOutcome outcome = Ask(terminal, PassPhrasePrompt, passPhrase);
-    if (outcome.status != PassPhraseStatus::Read || !passPhrase.Empty())
+    if (outcome.status != PassPhraseStatus::Read || !passPhrase.Empty()) {
         return outcome;
+    }
     return Ask(terminal, EmptyPassPhrasePrompt, passPhrase);
 }
 
@@ -119,40 +126,47 @@ bool SameText(const SecretBuffer& a, const SecretBuffer& b) {
 // one and is not asked again.
 PassPhraseOutcome AskNewPassPhrase(EchoOffTerminal& terminal, SecretBuffer& next) {
     PassPhraseOutcome outcome = Ask(terminal, NewPassPhrasePrompt, next);
-    if (outcome.status == PassPhraseStatus::NotGiven)
+    if (outcome.status == PassPhraseStatus::NotGiven) {
         return {};
+    }
     if (outcome.status != PassPhraseStatus::Read || next.Empty()) {
         outcome.line = 1;
         return outcome;
     }
     SecretBuffer again;
     outcome = Ask(terminal, AgainPrompt, again);
-    if (outcome.status == PassPhraseStatus::Read && !SameText(next, again))
+    if (outcome.status == PassPhraseStatus::Read && !SameText(next, again)) {
         outcome = {PassPhraseStatus::Mismatch};
+    }
     outcome.line = 1;
-    if (outcome.status != PassPhraseStatus::Read)
+    if (outcome.status != PassPhraseStatus::Read) {
         next.Clear();
+    }
     return outcome;
 }
 
 // Why the terminal cannot be asked, if it cannot.
 std::optional<PassPhraseOutcome> TerminalProblem(const EchoOffTerminal& terminal) {
-    if (terminal.InBackground())
+    if (terminal.InBackground()) {
         return PassPhraseOutcome{PassPhraseStatus::InBackground};
-    if (!terminal.Active())
+    }
+    if (!terminal.Active()) {
         return PassPhraseOutcome{PassPhraseStatus::EchoNotOff, terminal.Error()};
+    }
     return std::nullopt;
 }
 
 }  // namespace
 
 PassPhraseOutcome ReadPassPhrase(int fd, SecretBuffer& passPhrase) {
-    if (!IsTerminal(fd))
+    if (!IsTerminal(fd)) {
         return ReadLine(BytesOf(fd), passPhrase);
+    }
 
     EchoOffTerminal echoOff(fd);
-    if (const auto problem = TerminalProblem(echoOff))
+    if (const auto problem = TerminalProblem(echoOff)) {
         return *problem;
+    }
     return AskPassPhrase(echoOff, passPhrase);
 }
 
@@ -164,13 +178,16 @@ PassPhraseOutcome ReadPassPhrases(int fd, SecretBuffer& current, SecretBuffer& n
     }
 
     EchoOffTerminal echoOff(fd);
-    if (const auto problem = TerminalProblem(echoOff))
+    if (const auto problem = TerminalProblem(echoOff)) {
         return *problem;
+    }
     PassPhraseOutcome outcome = AskPassPhrase(echoOff, current);
-    if (outcome.status == PassPhraseStatus::Read)
+    if (outcome.status == PassPhraseStatus::Read) {
         outcome = AskNewPassPhrase(echoOff, next);
-    if (outcome.status != PassPhraseStatus::Read)
+    }
+    if (outcome.status != PassPhraseStatus::Read) {
         current.Clear();
+    }
     return outcome;
 }
 

@@ -15,11 +15,13 @@ constexpr std::chrono::seconds QuietTime{1};
 ProgressLine::ProgressLine() : m_showing(IsTerminal(STDERR_FILENO)), m_start(std::chrono::steady_clock::now()) {}
 
 void ProgressLine::Show(std::uint64_t done, std::uint64_t total) {
-    if (!m_showing || total == 0 || std::chrono::steady_clock::now() - m_start < QuietTime)
+    if (!m_showing || total == 0 || std::chrono::steady_clock::now() - m_start < QuietTime) {
         return;
+    }
     const auto percent = static_cast<int>(done * 100 / total);
-    if (percent == m_percent)
+    if (percent == m_percent) {
         return;
+    }
     m_percent = percent;
     // Back to the start of the line, over the shorter or equal text before.
     const int length = std::fprintf(stderr, "\rzorvan-cli: computing the response: %d %%", percent);

@@ -36,8 +36,9 @@ private:
 // The smallest s with s * s >= n: a stretch of s keys, and n / s of them.
 std::uint32_t StretchLength(std::uint32_t n) {
     auto length = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(n)));
-    while (std::uint64_t{length} * length < n)
+    while (std::uint64_t{length} * length < n) {
         ++length;
+    }
     return length;
 }
 
@@ -54,8 +55,9 @@ public:
             StepOtpKey(key, m_algorithm, now);
             m_done += now;
             count -= now;
-            if (m_progress && (m_done % ProgressStride == 0 || m_done == m_total))
+            if (m_progress && (m_done % ProgressStride == 0 || m_done == m_total)) {
                 m_progress(m_done, m_total);
+            }
         }
     }
 
@@ -107,8 +109,9 @@ bool WalkResponseChain(OtpKey& crunched, OtpAlgorithm algorithm, std::int32_t hi
             keysOfStretch[j] = keysOfStretch[j - 1];
             steps.Step(keysOfStretch[j], 1);
         }
-        for (std::uint32_t j = length; j-- > 0;)
+        for (std::uint32_t j = length; j-- > 0;) {
             visit(static_cast<std::int32_t>(first + j), keysOfStretch[j]);
+        }
     }
     return true;
 }

@@ -49,11 +49,13 @@ std::vector<std::string_view> SpaceSeparatedTokens(std::string_view text) {
     std::size_t at = 0;
     while (tokens.size() < 3) {
         at = text.find_first_not_of(' ', at);
-        if (at == std::string_view::npos)
+        if (at == std::string_view::npos) {
             break;
+        }
         std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             end = text.size();
+        }
         tokens.push_back(text.substr(at, end - at));
         at = end;
     }
@@ -61,14 +63,17 @@ std::vector<std::string_view> SpaceSeparatedTokens(std::string_view text) {
 }
 
 bool IsAlgorithmWord(std::string_view token, std::string_view word) {
-    if (token.size() != word.size())
+    if (token.size() != word.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < token.size(); ++i) {
         char c = token[i];
-        if (c >= 'A' && c <= 'Z')
+        if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i])
+        }
+        if (c != word[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -77,16 +82,20 @@ bool IsAlgorithmWord(std::string_view token, std::string_view word) {
 // modulo 2^32.
 std::int32_t SequenceNumber(std::string_view token) {
     std::size_t i = 0;
-    while (i < token.size() && token[i] >= 0x09 && token[i] <= 0x0D)
+    while (i < token.size() && token[i] >= 0x09 && token[i] <= 0x0D) {
         ++i;
+    }
     bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
         negative = token[i++] == '-';
+    }
     std::uint32_t value = 0;
-    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i)
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i) {
         value = value * 10 + static_cast<std::uint32_t>(token[i] - '0');
-    if (negative)
+    }
+    if (negative) {
         value = 0u - value;
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -94,12 +103,14 @@ Reading ReadChallenge(std::string_view text) {
     Reading reading;
     std::vector<std::string_view> tokens = SpaceSeparatedTokens(text);
     std::size_t next = 0;
-    if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md4"))
+    if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md4")) {
         reading.algorithm = MD4, next = 1;
-    else if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md5"))
+    } else if (!tokens.empty() && IsAlgorithmWord(tokens[0], "otp-md5")) {
         reading.algorithm = MD5, next = 1;
-    if (tokens.size() < next + 2)
+    }
+    if (tokens.size() < next + 2) {
         return reading;
+    }
     reading.sequence = SequenceNumber(tokens[next]);
     reading.seed = std::string(tokens[next + 1]);
     reading.accepted = reading.sequence >= 1;
@@ -109,26 +120,30 @@ Reading ReadChallenge(std::string_view text) {
 bool IsDictionaryWord(std::string_view word) {
     static const std::unordered_set<std::string_view> words = [] {
         std::unordered_set<std::string_view> all;
-        for (const auto& cell : SixWordDictionary)
+        for (const auto& cell : SixWordDictionary) {
             all.emplace(cell, strnlen(cell, sizeof cell));
+        }
         return all;
     }();
     return words.count(word) == 1;
 }
 
 bool IsSixWordResponse(std::string_view response) {
-    if (response.size() > 29)
+    if (response.size() > 29) {
         return false;
+    }
     std::size_t count = 0;
     std::size_t at = 0;
     for (;;) {
         std::size_t end = response.find(' ', at);
         std::string_view word = response.substr(at, end == std::string_view::npos ? end : end - at);
-        if (!IsDictionaryWord(word))
+        if (!IsDictionaryWord(word)) {
             return false;  // an empty word included
+        }
         ++count;
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             break;
+        }
         at = end + 1;
     }
     return count == 6;
@@ -165,11 +180,13 @@ void CheckRewrite(HashAlgorithm algorithm, std::int32_t sequence, const std::str
 bool IsPlainSequenceNumber(std::string_view token, std::int32_t sequence) {
     std::int64_t value = 0;
     for (const char c : token) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return false;
+        }
         value = value * 10 + (c - '0');
-        if (value > INT32_MAX)
+        if (value > INT32_MAX) {
             return false;
+        }
     }
     return value == sequence;
 }
@@ -184,22 +201,25 @@ void CheckTerminalReading(const char* text, bool accepted, const ChallengeFields
     const std::vector<std::string_view> tokens = SpaceSeparatedTokens(input.substr(0, input.find('\0')));
     const bool ownWord =
         !tokens.empty() && (IsAlgorithmWord(tokens[0], "otp-sha1") || IsAlgorithmWord(tokens[0], "s/key"));
-    if (ownWord)
+    if (ownWord) {
         return;
+    }
     if (!accepted) {
         FUZZ_CHECK(!terminalAccepted, input);
         return;
     }
     const std::size_t sequenceToken = fields.algorithm == AlgorithmUnspecified ? 0 : 1;
     FUZZ_CHECK(terminalAccepted == IsPlainSequenceNumber(tokens[sequenceToken], fields.sequence), input);
-    if (!terminalAccepted)
+    if (!terminalAccepted) {
         return;
+    }
     FUZZ_CHECK(challenge.sequence == fields.sequence, input);
     FUZZ_CHECK(challenge.algorithm.has_value() == (fields.algorithm != AlgorithmUnspecified), input);
     FUZZ_CHECK(!challenge.algorithm || *challenge.algorithm == CalculatorAlgorithm(fields.algorithm), input);
     std::string lowered = fields.seed;
-    for (char& c : lowered)
+    for (char& c : lowered) {
         c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
     FUZZ_CHECK(challenge.seed == lowered, input);
 }
 
@@ -213,8 +233,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.size() < input.size()) {
         std::string_view rest = input.substr(text.size() + 1);
         passPhrase = rest.substr(0, rest.find('\0'));
-        if (passPhrase.size() + 1 < rest.size())
+        if (passPhrase.size() + 1 < rest.size()) {
             options = static_cast<std::uint8_t>(rest[passPhrase.size() + 1]);
+        }
     }
     const HashAlgorithm preferred = (options & 1) ? MD4 : MD5;
     const bool decrement = (options & 2) == 0;

@@ -11,10 +11,11 @@
     std::fprintf(stderr, "%s:%d: broken invariant: %s\ninput: \"", file, line, condition);
     for (const char c : input) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\')
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
             std::fputc(byte, stderr);
-        else
+        } else {
             std::fprintf(stderr, "\\x%02X", byte);
+        }
     }
     std::fputs("\"\n", stderr);
     std::abort();
@@ -22,6 +23,7 @@
 
 #define FUZZ_CHECK(condition, input)                                \
     do {                                                            \
-        if (!(condition))                                           \
+        if (!(condition)) {                                         \
             FailInvariant(#condition, __FILE__, __LINE__, (input)); \
+        }                                                           \
     } while (false)

@@ -46,8 +46,9 @@ constexpr std::string_view Blanks = " \t";
 
 std::string_view Trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos)
+    if (first == std::string_view::npos) {
         return {};
+    }
     return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
 }
 
@@ -56,8 +57,9 @@ std::vector<std::string_view> Lines(std::string_view file) {
     while (!file.empty()) {
         const std::size_t end = file.find('\n');
         std::string_view line = file.substr(0, end);
-        while (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
+        }
         lines.push_back(line);
         file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
     }
@@ -65,23 +67,27 @@ std::vector<std::string_view> Lines(std::string_view file) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
+        if (lower(a[i]) != lower(b[i])) {
             return false;
+        }
     }
     return true;
 }
 
 std::optional<std::string_view> SectionName(std::string_view line) {
     line = Trimmed(line);
-    if (line.empty() || line.front() != '[')
+    if (line.empty() || line.front() != '[') {
         return std::nullopt;
+    }
     const std::size_t close = line.find(']');
-    if (close == std::string_view::npos)
+    if (close == std::string_view::npos) {
         return std::nullopt;
+    }
     return Trimmed(line.substr(1, close - 1));
 }
 
@@ -92,11 +98,13 @@ struct KeyLine {
 
 std::optional<KeyLine> KeyAndValue(std::string_view line) {
     const std::string_view trimmed = Trimmed(line);
-    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[')
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[') {
         return std::nullopt;
+    }
     const std::size_t equals = trimmed.find('=');
-    if (equals == std::string_view::npos)
+    if (equals == std::string_view::npos) {
         return std::nullopt;
+    }
     return KeyLine{Trimmed(trimmed.substr(0, equals)), Trimmed(trimmed.substr(equals + 1))};
 }
 
@@ -114,16 +122,20 @@ std::vector<Section> Sections(std::string_view file) {
         if (auto name = SectionName(line)) {
             current = nullptr;
             bool seen = false;
-            for (const Section& section : sections)
+            for (const Section& section : sections) {
                 seen = seen || SameName(section.name, *name);
-            if (!seen)
+            }
+            if (!seen) {
                 current = &sections.emplace_back(Section{*name, {}});
+            }
         } else if (auto keyLine = KeyAndValue(line); keyLine && current) {
             bool seen = false;
-            for (const KeyLine& known : current->keys)
+            for (const KeyLine& known : current->keys) {
                 seen = seen || SameName(known.key, keyLine->key);
-            if (!seen)
+            }
+            if (!seen) {
                 current->keys.push_back(*keyLine);
+            }
         }
     }
     return sections;
@@ -132,11 +144,14 @@ std::vector<Section> Sections(std::string_view file) {
 std::optional<std::string_view> ValueIn(const std::vector<Section>& sections, std::string_view section,
                                         std::string_view key) {
     for (const Section& candidate : sections) {
-        if (!SameName(candidate.name, section))
+        if (!SameName(candidate.name, section)) {
             continue;
-        for (const KeyLine& line : candidate.keys)
-            if (SameName(line.key, key))
+        }
+        for (const KeyLine& line : candidate.keys) {
+            if (SameName(line.key, key)) {
                 return line.value;
+            }
+        }
         return std::nullopt;
     }
     return std::nullopt;
@@ -156,32 +171,37 @@ struct FileText {
 // UTF-16 bytes, or a NUL in 8-bit text.
 std::optional<FileText> TextOf(std::string_view bytes) {
     if (bytes.substr(0, 2) == "\xFF\xFE") {
-        if (bytes.size() % 2 != 0)
+        if (bytes.size() % 2 != 0) {
             return std::nullopt;
+        }
         std::u32string points;
         for (std::size_t i = 2; i < bytes.size(); i += 2) {
             const char32_t unit = char32_t{static_cast<unsigned char>(bytes[i])} |
                                   char32_t{static_cast<unsigned char>(bytes[i + 1])} << 8;
             if (!points.empty() && unit >= 0xDC00 && unit <= 0xDFFF && points.back() >= 0xD800 &&
-                points.back() <= 0xDBFF)
+                points.back() <= 0xDBFF) {
                 points.back() = 0x10000 + ((points.back() - 0xD800) << 10) + (unit - 0xDC00);
-            else
+            } else {
                 points.push_back(unit);
+            }
         }
         std::string text;
         for (const char32_t point : points) {
             const int extra = point < 0x80 ? 0 : point < 0x800 ? 1 : point < 0x10000 ? 2 : 3;
             constexpr unsigned char Lead[] = {0x00, 0xC0, 0xE0, 0xF0};
             text.push_back(static_cast<char>(Lead[extra] | (point >> (6 * extra))));
-            for (int k = extra - 1; k >= 0; --k)
+            for (int k = extra - 1; k >= 0; --k) {
                 text.push_back(static_cast<char>(0x80 | ((point >> (6 * k)) & 0x3F)));
+            }
         }
         return FileText{Form::Utf16, text};
     }
-    if (bytes.find('\0') != std::string_view::npos)
+    if (bytes.find('\0') != std::string_view::npos) {
         return std::nullopt;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    }
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         return FileText{Form::Utf8Marked, std::string(bytes.substr(3))};
+    }
     return FileText{Form::Plain, std::string(bytes)};
 }
 
@@ -194,17 +214,19 @@ bool IsUtf8(std::string_view text) {
         };
         const unsigned lead = at(0);
         std::size_t length = 0;
-        if (lead < 0x80)
+        if (lead < 0x80) {
             length = 1;
-        else if (in(lead, 0xC2, 0xDF) && in(at(1), 0x80, 0xBF))
+        } else if (in(lead, 0xC2, 0xDF) && in(at(1), 0x80, 0xBF)) {
             length = 2;
-        else if (in(lead, 0xE0, 0xEF) && in(at(1), lead == 0xE0 ? 0xA0 : 0x80, 0xBF) && in(at(2), 0x80, 0xBF))
+        } else if (in(lead, 0xE0, 0xEF) && in(at(1), lead == 0xE0 ? 0xA0 : 0x80, 0xBF) && in(at(2), 0x80, 0xBF)) {
             length = 3;
-        else if (in(lead, 0xF0, 0xF4) && in(at(1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
-                 in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF))
+        } else if (in(lead, 0xF0, 0xF4) && in(at(1), lead == 0xF0 ? 0x90 : 0x80, lead == 0xF4 ? 0x8F : 0xBF) &&
+                   in(at(2), 0x80, 0xBF) && in(at(3), 0x80, 0xBF)) {
             length = 4;
-        if (length == 0)
+        }
+        if (length == 0) {
             return false;
+        }
         i += length;
     }
     return true;
@@ -258,8 +280,9 @@ void WriteFile(const std::string& path, std::string_view contents) {
 const std::string& ProfilePath() {
     static const std::string path = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "zorvan-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
+        if (!mkdtemp(pattern.data())) {
             std::abort();
+        }
         static const std::filesystem::path directory = pattern;
         std::atexit([] { std::filesystem::remove_all(directory); });
         return pattern + "/zorvan.ini";
@@ -272,8 +295,9 @@ std::optional<std::int32_t> WrittenInteger(std::string_view text) {
     const std::string digits(text);
     errno = 0;
     const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-    if (errno != 0 || value < INT32_MIN || value > INT32_MAX || std::to_string(value) != digits)
+    if (errno != 0 || value < INT32_MIN || value > INT32_MAX || std::to_string(value) != digits) {
         return std::nullopt;
+    }
     return static_cast<std::int32_t>(value);
 }
 
@@ -292,14 +316,18 @@ bool IsPassableName(std::string_view name) { return !name.empty() && name.find('
 std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
     std::vector<Name> names;
     for (const char* key : {"X", "Y", "AutoPaste", "AutoCopy", "AutoDecrement", "AutoClear", "Algorithm", "Challenge",
-                            "challenge", "Fresh"})
+                            "challenge", "Fresh"}) {
         names.push_back({"Defaults", key});
+    }
     names.push_back({"DEFAULTS", "AUTOPASTE"});
     names.push_back({"Fresh", "Challenge"});
-    for (const Section& section : sections)
-        for (const KeyLine& key : section.keys)
-            if (IsPassableName(section.name) && IsPassableName(key.key))
+    for (const Section& section : sections) {
+        for (const KeyLine& key : section.keys) {
+            if (IsPassableName(section.name) && IsPassableName(key.key)) {
                 names.push_back({std::string(section.name), std::string(key.key)});
+            }
+        }
+    }
     return names;
 }
 
@@ -309,18 +337,22 @@ std::vector<Name> NamesToRead(const std::vector<Section>& sections) {
 void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after, const Name& written,
                                 std::string_view value, std::string_view input) {
     bool sectionWasThere = false;
-    for (const Section& section : Sections(before))
+    for (const Section& section : Sections(before)) {
         sectionWasThere = sectionWasThere || SameName(section.name, written.section);
+    }
     const std::vector<std::string_view> old = Lines(before), now = Lines(after);
-    if (old == now)
+    if (old == now) {
         return;  // the key already had this value
+    }
     std::size_t prefix = 0;
-    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix])
+    while (prefix < old.size() && prefix < now.size() && old[prefix] == now[prefix]) {
         ++prefix;
+    }
     std::size_t suffix = 0;
     while (suffix < old.size() - prefix && suffix < now.size() - prefix &&
-           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+           old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
         ++suffix;
+    }
 
     const std::size_t removed = old.size() - prefix - suffix;
     FUZZ_CHECK(removed <= 1, input);
@@ -330,8 +362,9 @@ void CheckOnlyTheKeyLineChanged(std::string_view before, std::string_view after,
     }
     int keyLines = 0;
     for (std::size_t i = prefix; i < now.size() - suffix; ++i) {
-        if (Trimmed(now[i]).empty())
+        if (Trimmed(now[i]).empty()) {
             continue;
+        }
         if (auto section = SectionName(now[i]); section && !sectionWasThere) {
             FUZZ_CHECK(SameName(*section, written.section), input);
             continue;
@@ -357,8 +390,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::vector<Section> sections = text ? Sections(text->text) : std::vector<Section>();
     std::vector<Name> names = NamesToRead(sections);
-    if (names.size() > 64)
+    if (names.size() > 64) {
         names.resize(64);  // enough to see damage, few enough to stay fast
+    }
 
     // The section and key to write, from the choice bytes: a name the store
     // uses, a new one or one the file holds; the value is the rest.
@@ -372,8 +406,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<Reads> before;
     for (const Name& name : names) {
         before.push_back(ReadKey(path, name.section, name.key, fullSize, input));
-        if (!text)
+        if (!text) {
             FUZZ_CHECK(before.back() == (Reads{Missing, Missing, MissingInt}), input);
+        }
     }
     FUZZ_CHECK(FileContents(path) == contents, input);
 
@@ -406,8 +441,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(now.full == expected, input);
         FUZZ_CHECK(now.store == expected.substr(0, StoreBufferSize - 1), input);
-        if (const auto number = WrittenInteger(expected))
+        if (const auto number = WrittenInteger(expected)) {
             FUZZ_CHECK(now.number == *number, input);
+        }
     }
     return 0;
 }

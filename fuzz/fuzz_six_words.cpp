@@ -25,8 +25,9 @@ unsigned Bit(const std::uint8_t* bytes, int position) { return (bytes[position /
 
 std::uint32_t BitsOneByOne(const std::uint8_t* bytes, int start, int length) {
     std::uint32_t value = 0;
-    for (int position = start; position < start + length; ++position)
+    for (int position = start; position < start + length; ++position) {
         value = value << 1 | Bit(bytes, position);
+    }
     return value;
 }
 
@@ -34,22 +35,26 @@ std::uint32_t BitsOneByOne(const std::uint8_t* bytes, int start, int length) {
 // cut into six 11-bit dictionary indexes.
 std::string SixWordsOneBitAtATime(const OtpKey& key) {
     unsigned bits[66];
-    for (int position = 0; position < 64; ++position)
+    for (int position = 0; position < 64; ++position) {
         bits[position] = Bit(key.data(), position);
+    }
     unsigned sum = 0;
-    for (int position = 0; position < 64; position += 2)
+    for (int position = 0; position < 64; position += 2) {
         sum += bits[position] * 2 + bits[position + 1];
+    }
     bits[64] = (sum >> 1) & 1u;
     bits[65] = sum & 1u;
 
     std::string words;
     for (int word = 0; word < 6; ++word) {
         unsigned index = 0;
-        for (int position = word * 11; position < word * 11 + 11; ++position)
+        for (int position = word * 11; position < word * 11 + 11; ++position) {
             index = index * 2 + bits[position];
+        }
         const char* cell = SixWordDictionary[index];
-        if (word > 0)
+        if (word > 0) {
             words += ' ';
+        }
         words.append(cell, strnlen(cell, 4));
     }
     return words;

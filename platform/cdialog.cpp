@@ -22,12 +22,15 @@ Qt::WindowFlags WindowFlagsFor(DWORD style) {
     // A popup is an owned dialog; the others are top-level windows of their
     // own, with a place in the task bar.
     Qt::WindowFlags flags = (style & WS_POPUP ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
-    if ((style & WS_CAPTION) == WS_CAPTION)
+    if ((style & WS_CAPTION) == WS_CAPTION) {
         flags |= Qt::WindowTitleHint;
-    if (style & WS_SYSMENU)
+    }
+    if (style & WS_SYSMENU) {
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (!(style & WS_POPUP) && (style & WS_MINIMIZEBOX))
+    }
+    if (!(style & WS_POPUP) && (style & WS_MINIMIZEBOX)) {
         flags |= Qt::WindowMinimizeButtonHint;
+    }
     return flags;
 }
 
@@ -61,8 +64,9 @@ int CDialog::DoModal() {
     }
     // The owner, and only the owner, takes no input meanwhile; other
     // windows, other applications' among them, stay usable.
-    if (owner)
+    if (owner) {
         window.setWindowModality(Qt::WindowModal);
+    }
     QEventLoop modalLoop;
     QObject::connect(&window, &QDialog::finished, &modalLoop, &QEventLoop::quit);
     window.show();
@@ -72,8 +76,9 @@ int CDialog::DoModal() {
     const int result = window.result();
     RouteEvent(WM_DESTROY, nullptr, 0);
     DestroyWindow();
-    if (owner)
+    if (owner) {
         owner->activateWindow();
+    }
     return result;
 }
 
@@ -101,35 +106,41 @@ void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
         m_items[index] = CreateControl(items[index], units, parent, origin, [this, id] { OnCommand(id); });
     };
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (IsGroupBox(items[index]))
+        if (IsGroupBox(items[index])) {
             create(index);
+        }
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!IsGroupBox(items[index]))
+        if (!IsGroupBox(items[index])) {
             create(index);
+        }
     }
 
     for (const std::vector<std::size_t>& group : RadioButtonGroups(items)) {
         std::vector<QAbstractButton*> buttons;
-        for (const std::size_t index : group)
+        for (const std::size_t index : group) {
             buttons.push_back(static_cast<QAbstractButton*>(m_items[index]));
+        }
         new RadioGroup(std::move(buttons), &window);
     }
     // A label names its field for the keyboard and for screen readers.
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (const UINT buddy = items[index].buddy)
+        if (const UINT buddy = items[index].buddy) {
             static_cast<QLabel*>(m_items[index])->setBuddy(GetDlgItem(buddy));
+        }
     }
 
     QPoint origin = units.ToPixels(m_resource.x, m_resource.y, 0, 0).topLeft();
-    if (m_pParentWnd)  // an owned dialog counts from its owner's client area
+    if (m_pParentWnd) {  // an owned dialog counts from its owner's client area
         origin += m_pParentWnd->GetSafeWidget()->mapToGlobal(QPoint(0, 0));
+    }
     window.move(origin);
 }
 
 void CDialog::DestroyWindow() {
-    for (CWnd* control : m_boundControls)
+    for (CWnd* control : m_boundControls) {
         control->Detach();
+    }
     m_boundControls.clear();
     m_items.clear();
     Detach();
@@ -159,15 +170,17 @@ void CDialog::EndDialog(int result) { static_cast<QDialog*>(m_pWidget)->done(res
 
 QWidget* CDialog::GetDlgItem(UINT id) const {
     for (std::size_t index = 0; index < m_items.size(); ++index) {
-        if (m_resource.items[index].id == id)
+        if (m_resource.items[index].id == id) {
             return m_items[index];
+        }
     }
     return nullptr;
 }
 
 void CDialog::WidenWindow(int numerator, int denominator) {
-    if (numerator <= denominator)
+    if (numerator <= denominator) {
         return;
+    }
     // A control in a group box widens within the box as the box does.
     for (QWidget* control : m_items) {
         const QRect geometry = control->geometry();
@@ -191,8 +204,9 @@ void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
 int CDialog::GetCheckedRadioButton(int firstId, int lastId) {
     for (int id = firstId; id <= lastId; ++id) {
         if (auto* button = dynamic_cast<QRadioButton*>(GetDlgItem(static_cast<UINT>(id)));
-            button && button->isChecked())
+            button && button->isChecked()) {
             return id;
+        }
     }
     return 0;
 }
@@ -200,16 +214,18 @@ int CDialog::GetCheckedRadioButton(int firstId, int lastId) {
 BOOL CDialog::Default() {
     // Messages without an event of their own (destroying; erasing, which
     // Qt does as part of painting) need nothing more.
-    if (!m_pCurrentEvent)
+    if (!m_pCurrentEvent) {
         return TRUE;
+    }
     return static_cast<DialogWindow*>(m_pWidget)->DefaultEvent(m_pCurrentEvent);
 }
 
 const AFX_MSGMAP_ENTRY* CDialog::FindEntry(UINT message, UINT id) const {
     for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
         for (const AFX_MSGMAP_ENTRY* entry = map->entries; entry->message != 0; ++entry) {
-            if (entry->message == message && (message != WM_COMMAND || entry->id == id))
+            if (entry->message == message && (message != WM_COMMAND || entry->id == id)) {
                 return entry;
+            }
         }
     }
     return nullptr;
@@ -217,16 +233,18 @@ const AFX_MSGMAP_ENTRY* CDialog::FindEntry(UINT message, UINT id) const {
 
 bool CDialog::OnCommand(UINT id) {
     const AFX_MSGMAP_ENTRY* entry = FindEntry(WM_COMMAND, id);
-    if (!entry)
+    if (!entry) {
         return false;
+    }
     (this->*std::get<AFX_PMSG>(entry->handler))();
     return true;
 }
 
 bool CDialog::RouteEvent(UINT message, QEvent* event, UINT state) {
     const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0);
-    if (!entry)
+    if (!entry) {
         return false;
+    }
     QEvent* outerEvent = m_pCurrentEvent;
     m_pCurrentEvent = event;
     if (message == WM_ERASEBKGND) {
@@ -242,18 +260,20 @@ bool CDialog::RouteEvent(UINT message, QEvent* event, UINT state) {
 }
 
 void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {
-    if (control.GetSafeWidget())
+    if (control.GetSafeWidget()) {
         return;  // bound already
+    }
     control.Attach(pDX->m_pDlgWnd->GetDlgItem(id));
     pDX->m_pDlgWnd->m_boundControls.push_back(&control);
 }
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
     EditField* field = EditFieldOf(pDX->m_pDlgWnd->GetDlgItem(id));
-    if (pDX->m_bSaveAndValidate)
+    if (pDX->m_bSaveAndValidate) {
         value = field->Text();
-    else
+    } else {
         field->SetText(value);
+    }
 }
 
 void DDX_Check(CDataExchange* pDX, UINT id, int& value) {
@@ -262,8 +282,9 @@ void DDX_Check(CDataExchange* pDX, UINT id, int& value) {
         value = box->checkState() == Qt::PartiallyChecked ? 2 : box->isChecked() ? 1 : 0;
         return;
     }
-    if (value < 0 || value > 2)
+    if (value < 0 || value > 2) {
         value = 0;
+    }
     box->setTristate(value == 2);
     box->setCheckState(value == 2 ? Qt::PartiallyChecked : value == 1 ? Qt::Checked : Qt::Unchecked);
 }

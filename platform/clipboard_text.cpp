@@ -29,7 +29,8 @@ constexpr std::chrono::milliseconds kOwnerPatience{500};
 std::optional<QString> ClipboardTextUpTo(QClipboard::Mode selection, qsizetype longest) {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const bool ours = selection == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && !ours)
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !ours) {
         return ReadX11ClipboardText(selection, longest, kOwnerPatience);
+    }
     return ReadQtClipboardText(selection, longest);
 }

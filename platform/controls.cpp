@@ -37,8 +37,9 @@ public:
                 break;
             }
         }
-        if (m_lowerCase)
+        if (m_lowerCase) {
             input = input.toLower();
+        }
         return Acceptable;
     }
 
@@ -74,9 +75,11 @@ protected:
         QRadioButton::focusInEvent(event);
         // C++'s own cast: the class has no meta-object of its own, so Qt's
         // cast would take any radio button for one of these.
-        for (QObject* sibling : parentWidget()->children())
-            if (auto* button = dynamic_cast<AutoRadioButton*>(sibling))
+        for (QObject* sibling : parentWidget()->children()) {
+            if (auto* button = dynamic_cast<AutoRadioButton*>(sibling)) {
                 button->setFocusPolicy(button->m_templatePolicy);
+            }
+        }
     }
 
 private:
@@ -97,8 +100,9 @@ QWidget* CreatePasswordEdit(const DialogItemTemplate& item, QWidget* parent) {
 }
 
 QWidget* CreateEdit(const DialogItemTemplate& item, QWidget* parent) {
-    if (item.style & ES_PASSWORD)
+    if (item.style & ES_PASSWORD) {
         return CreatePasswordEdit(item, parent);
+    }
     auto* edit = new LineEdit(parent);
     edit->setFrame(item.style & WS_BORDER);
     edit->setReadOnly(item.style & ES_READONLY);

@@ -29,8 +29,9 @@ std::string ExecutableProfileName() {
 CWinApp::CWinApp() : m_settings(ExecutableProfileName()) { theApplication = this; }
 
 CWinApp::~CWinApp() {
-    if (theApplication == this)
+    if (theApplication == this) {
         theApplication = nullptr;
+    }
 }
 
 CWinApp* AfxGetApp() { return theApplication; }
@@ -51,8 +52,9 @@ HICON CWinApp::LoadIcon(UINT id) const {
 
 BOOL ReadClipboardText(CString& text) {
     const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, kLongestClipboardText);
-    if (!clipboardText)
+    if (!clipboardText) {
         return FALSE;
+    }
     text = FromQString(*clipboardText);
     return TRUE;
 }

@@ -21,17 +21,19 @@
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::SetWindowText(const char* text) {
-    if (EditField* field = EditFieldOf(m_pWidget))
+    if (EditField* field = EditFieldOf(m_pWidget)) {
         field->SetText(text);
-    else
+    } else {
         m_pWidget->setWindowTitle(ToQString(text));
+    }
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    if (const EditField* field = EditFieldOf(m_pWidget))
+    if (const EditField* field = EditFieldOf(m_pWidget)) {
         text = field->Text();
-    else
+    } else {
         text = FromQString(m_pWidget->windowTitle());
+    }
 }
 
 BOOL CWnd::IsIconic() const { return m_pWidget->isMinimized(); }
@@ -50,8 +52,9 @@ void CWnd::GetWindowRect(QRect* rect) const {
     *rect = scale.ToScreenPixels(m_pWidget->frameGeometry());
     const int rounding = scale.scale == 1 ? 0 : qCeil(scale.scale);
     if (m_placedAt && std::abs(rect->x() - m_placedAt->x()) <= rounding &&
-        std::abs(rect->y() - m_placedAt->y()) <= rounding)
+        std::abs(rect->y() - m_placedAt->y()) <= rounding) {
         rect->moveTopLeft(*m_placedAt);
+    }
 }
 
 void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
@@ -60,8 +63,9 @@ void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int c
     m_pWidget->move(scale.ToLogicalPixels(QPoint(x, y)));  // a top-level widget's position is that of its frame
     MoveX11Frame(*m_pWidget, QPoint(x, y));
     m_placedAt = QPoint(x, y);
-    if (!(flags & SWP_NOSIZE))
+    if (!(flags & SWP_NOSIZE)) {
         m_pWidget->resize(QSize(cx, cy) / scale.scale);
+    }
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
@@ -84,8 +88,9 @@ void CEdit::ReplaceSel(const char* text) { EditFieldOf(m_pWidget)->Insert(ToQStr
 
 void CEdit::Copy() {
     const auto* edit = qobject_cast<const QLineEdit*>(m_pWidget);
-    if (edit == nullptr || !edit->hasSelectedText())
+    if (edit == nullptr || !edit->hasSelectedText()) {
         return;  // the password field gives nothing out, and there is nothing to copy
+    }
     // The text and the hint in one change of the clipboard, so that no
     // manager records the text before it sees the hint.
     auto* data = new QMimeData;
@@ -132,9 +137,11 @@ HCURSOR LoadCursor(const void* /*instance: the system's cursors*/, UINT cursorId
 
 HCURSOR SetCursor(HCURSOR cursor) {
     const HCURSOR previous{QGuiApplication::overrideCursor() != nullptr};
-    if (previous.wait)
+    if (previous.wait) {
         QGuiApplication::restoreOverrideCursor();
-    if (cursor.wait)
+    }
+    if (cursor.wait) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
     return previous;
 }

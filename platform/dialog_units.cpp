@@ -6,8 +6,9 @@
 
 QFont DialogFont(const DialogTemplate& resource) {
     const QString family = QString::fromLatin1(resource.fontName);
-    if (QFontDatabase::families().contains(family))
+    if (QFontDatabase::families().contains(family)) {
         return QFont(family, resource.pointSize);
+    }
     return QApplication::font();
 }
 

@@ -10,13 +10,16 @@ namespace {
 // open, when it is modal to the whole application or `window` owns it.
 QWidget* BlockingModalWindow(const QWidget* window) {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == window)
+    if (!modal || modal == window) {
         return nullptr;
-    if (modal->windowModality() == Qt::ApplicationModal)
+    }
+    if (modal->windowModality() == Qt::ApplicationModal) {
         return modal;
+    }
     for (const QWidget* owner = modal->parentWidget(); owner; owner = owner->parentWidget()) {
-        if (owner->window() == window)
+        if (owner->window() == window) {
             return modal;
+        }
     }
     return nullptr;
 }
@@ -29,8 +32,9 @@ void DialogWindow::reject() { m_owner.OnCommand(IDCANCEL); }
 
 void DialogWindow::AllowMaximisedSize() {
     connect(windowHandle(), &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen)
+        if (state == Qt::WindowMaximized || state == Qt::WindowFullScreen) {
             setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
     });
 }
 
@@ -49,10 +53,12 @@ bool DialogWindow::event(QEvent* event) {
         return QDialog::event(event);
     case QEvent::WindowStateChange:
         // The desktop draws a minimised window from its icon: paint it now.
-        if (isMinimized())
+        if (isMinimized()) {
             m_owner.RouteEvent(WM_PAINT, nullptr, 0);
-        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        }
+        if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
             setMaximumSize(minimumSize());
+        }
         return QDialog::event(event);
     case QEvent::Paint:
         m_owner.RouteEvent(WM_ERASEBKGND, nullptr, 0);

@@ -13,8 +13,9 @@ public:
     explicit PasswordAccessible(PasswordEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        if (type == QAccessible::TextInterface)
+        if (type == QAccessible::TextInterface) {
             return static_cast<QAccessibleTextInterface*>(this);
+        }
         return QAccessibleWidget::interface_cast(type);
     }
 
@@ -32,8 +33,9 @@ public:
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
         *startOffset = *endOffset = 0;
-        if (selectionIndex == 0 && selectionCount() == 1)
+        if (selectionIndex == 0 && selectionCount() == 1) {
             Field()->SelectedCharacters(*startOffset, *endOffset);
+        }
     }
 
     int selectionCount() const override {

@@ -78,15 +78,18 @@ KeyAction ActionFor(const QKeyEvent& key) {
         {Key::Redo, Edit::Ignore, Step::End},
     };
     for (const Entry& entry : table) {
-        if (key.matches(entry.key))
+        if (key.matches(entry.key)) {
             return {entry.edit, entry.step};
+        }
     }
-    if (key.key() == Qt::Key_Backspace && !(key.modifiers() & ~Qt::ShiftModifier))
+    if (key.key() == Qt::Key_Backspace && !(key.modifiers() & ~Qt::ShiftModifier)) {
         return {Edit::Delete, Step::PreviousCharacter};
+    }
     const QString text = key.text();
     const bool printable = !text.isEmpty() && (text.front().isPrint() || text.front().isHighSurrogate());
-    if (printable && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    if (printable && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         return {Edit::Type};
+    }
     return {};
 }
 
@@ -103,8 +106,9 @@ PasswordEdit::PasswordEdit(QWidget* parent) : QWidget(parent) {
 void PasswordEdit::SetText(const char* text) {
     const int removed = CharacterCount();
     m_text.Clear();
-    if (!m_text.Append(text, FirstLineLength(text)))
+    if (!m_text.Append(text, FirstLineLength(text))) {
         OutOfMemory();
+    }
     m_cursor = m_anchor = m_text.Size();
     Announce(0, removed, CharacterCount());
     Changed();
@@ -120,13 +124,15 @@ void PasswordEdit::SetSelection(int start, int end) {
 }
 
 void PasswordEdit::Paste(QClipboard::Mode mode) {
-    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestClipboardText))
+    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestClipboardText)) {
         Insert(*text);
+    }
 }
 
 void PasswordEdit::DeleteSelection() {
-    if (m_cursor != m_anchor)
+    if (m_cursor != m_anchor) {
         Replace(nullptr, 0);
+    }
 }
 
 QMenu* PasswordEdit::CreateContextMenu() {
@@ -135,8 +141,9 @@ QMenu* PasswordEdit::CreateContextMenu() {
     // icons and its shortcuts where the style shows them.
     const auto add = [menu](const char* name, const char* text, QKeySequence::StandardKey key, bool enabled) {
         QString label = QCoreApplication::translate("QLineEdit", text);
-        if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        if (key != QKeySequence::UnknownKey && QGuiApplication::styleHints()->showShortcutsInContextMenus()) {
             label += QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
+        }
         QAction* action = menu->addAction(QIcon::fromTheme(QLatin1String(name)), label);
         action->setObjectName(QLatin1String(name));
         action->setEnabled(enabled);
@@ -246,8 +253,9 @@ void PasswordEdit::keyPressEvent(QKeyEvent* event) {
 // The field tells input methods of no text around the cursor, so that
 // none holds the pass phrase: a commit stands over the selection.
 void PasswordEdit::inputMethodEvent(QInputMethodEvent* event) {
-    if (!event->commitString().isEmpty())
+    if (!event->commitString().isEmpty()) {
         Insert(event->commitString());
+    }
     event->accept();
 }
 
@@ -278,26 +286,30 @@ QVariant PasswordEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 void PasswordEdit::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const bool pastes = event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection();
-    if (event->button() != Qt::LeftButton && !pastes)
+    if (event->button() != Qt::LeftButton && !pastes) {
         return QWidget::mousePressEvent(event);
+    }
     if (m_tripleClick.isActive() && event->button() == Qt::LeftButton &&
         (point - m_doubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         m_tripleClick.stop();
         return SetSelection(0, -1);
     }
     MoveTo(PositionOfCharacter(CharacterAt(point)), !pastes && event->modifiers() & Qt::ShiftModifier);
-    if (pastes)
+    if (pastes) {
         Paste(QClipboard::Selection);
+    }
 }
 
 void PasswordEdit::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
+    if (event->buttons() & Qt::LeftButton) {
         MoveTo(PositionOfCharacter(CharacterAt(event->position().toPoint())), true);
+    }
 }
 
 void PasswordEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
         return;
+    }
     SetSelection(0, -1);
     m_doubleClickPoint = event->position().toPoint();
     m_tripleClick.start(QApplication::doubleClickInterval(), this);
@@ -313,25 +325,29 @@ void PasswordEdit::contextMenuEvent(QContextMenuEvent* event) {
 // line edit does.
 void PasswordEdit::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
         SetSelection(0, -1);
+    }
     RestartBlinking();
     QWidget::focusInEvent(event);
 }
 
 void PasswordEdit::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
         m_anchor = m_cursor;
+    }
     m_blink.stop();
     update();
     QWidget::focusOutEvent(event);
 }
 
 void PasswordEdit::timerEvent(QTimerEvent* event) {
-    if (event->timerId() == m_tripleClick.timerId())
+    if (event->timerId() == m_tripleClick.timerId()) {
         return m_tripleClick.stop();
-    if (event->timerId() != m_blink.timerId())
+    }
+    if (event->timerId() != m_blink.timerId()) {
         return QWidget::timerEvent(event);
+    }
     m_cursorShown = !m_cursorShown;
     update(CursorRectangle());
 }
@@ -358,39 +374,44 @@ void PasswordEdit::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(palette().color(QPalette::HighlightedText));
         painter.drawText(QPointF(selected.x(), baseline), QString(end - start, Mask()));
     }
-    if (hasFocus() && m_cursorShown)
+    if (hasFocus() && m_cursorShown) {
         painter.fillRect(CursorRectangle(), palette().color(QPalette::Text));
+    }
 }
 
 void PasswordEdit::Move(Step step, bool select) {
     // An arrow key without Shift puts the cursor at the side of the
     // selection it points to.
-    if (!select && m_cursor != m_anchor && (step == Step::PreviousCharacter || step == Step::NextCharacter))
+    if (!select && m_cursor != m_anchor && (step == Step::PreviousCharacter || step == Step::NextCharacter)) {
         return MoveTo(step == Step::PreviousCharacter ? std::min(m_cursor, m_anchor) : std::max(m_cursor, m_anchor),
                       false);
+    }
     MoveTo(StepFrom(m_cursor, step), select);
 }
 
 void PasswordEdit::MoveTo(std::size_t position, bool select) {
     m_cursor = position;
-    if (!select)
+    if (!select) {
         m_anchor = position;
+    }
     Changed();
 }
 
 // The selection, or without one the text from the cursor to where `step`
 // leads.
 void PasswordEdit::Delete(Step step) {
-    if (m_cursor == m_anchor)
+    if (m_cursor == m_anchor) {
         m_anchor = StepFrom(m_cursor, step);
+    }
     Replace(nullptr, 0);
 }
 
 void PasswordEdit::Insert(const QString& text) {
     const CString bytes = FromQString(text);
     const std::size_t length = FirstLineLength(bytes);
-    if (length > 0)
+    if (length > 0) {
         Replace(bytes, length);
+    }
 }
 
 void PasswordEdit::Replace(const char* bytes, std::size_t size) {
@@ -399,8 +420,9 @@ void PasswordEdit::Replace(const char* bytes, std::size_t size) {
     const int position = CharactersBefore(start);
     const int removed = CharactersBefore(end) - position;
     m_text.Erase(start, end - start);
-    if (!m_text.Insert(start, bytes, size))
+    if (!m_text.Insert(start, bytes, size)) {
         OutOfMemory();
+    }
     m_cursor = m_anchor = start + size;
     Announce(position, removed, CharactersBefore(m_cursor) - position);
     Changed();
@@ -432,8 +454,9 @@ int PasswordEdit::CharactersBefore(std::size_t position) const {
 
 std::size_t PasswordEdit::PositionOfCharacter(int character) const {
     std::size_t position = 0;
-    for (int step = 0; step < character; ++step)
+    for (int step = 0; step < character; ++step) {
         position = StepFrom(position, Step::NextCharacter);
+    }
     return position;
 }
 
@@ -452,8 +475,9 @@ qreal PasswordEdit::MaskX(int characters) const {
 
 // The screen reader hears how many characters went and came, as masks.
 void PasswordEdit::Announce(int position, int removed, int inserted) {
-    if (!QAccessible::isActive())
+    if (!QAccessible::isActive()) {
         return;
+    }
     if (removed > 0) {
         QAccessibleTextRemoveEvent event(this, position, QString(removed, Mask()));
         QAccessible::updateAccessibility(&event);
@@ -470,10 +494,11 @@ void PasswordEdit::Changed() {
     const qreal width = TextArea().width() - 1;
     const qreal cursor = MaskX(CursorPosition());
     const qreal all = MaskX(CharacterCount());
-    if (cursor - m_scroll > width)
+    if (cursor - m_scroll > width) {
         m_scroll = cursor - width;
-    else if (cursor < m_scroll)
+    } else if (cursor < m_scroll) {
         m_scroll = cursor;
+    }
     m_scroll = std::clamp(m_scroll, qreal(0), std::max(qreal(0), all - width));
     RestartBlinking();
     if (QAccessible::isActive()) {
@@ -485,9 +510,10 @@ void PasswordEdit::Changed() {
 void PasswordEdit::RestartBlinking() {
     m_cursorShown = true;
     const int flashTime = QApplication::cursorFlashTime();
-    if (hasFocus() && flashTime > 0)
+    if (hasFocus() && flashTime > 0) {
         m_blink.start(flashTime / 2, this);
-    else
+    } else {
         m_blink.stop();
+    }
     update();
 }

@@ -31,24 +31,27 @@ ScreenScale ScaleOf(const QScreen& screen) { return {screen.geometry().topLeft()
 
 QScreen* ScreenAtPixel(QPoint point) {
     for (QScreen* screen : QGuiApplication::screens()) {
-        if (ScaleOf(*screen).ToScreenPixels(screen->geometry()).contains(point))
+        if (ScaleOf(*screen).ToScreenPixels(screen->geometry()).contains(point)) {
             return screen;
+        }
     }
     return QGuiApplication::primaryScreen();
 }
 
 QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& availableAreas, QRect primaryScreen) {
     for (const QRect& area : availableAreas) {
-        if (TitleBarLiesOn(area, stored, size))
+        if (TitleBarLiesOn(area, stored, size)) {
             return stored;
+        }
     }
     return primaryScreen.topLeft() + QPoint(zorvan::settings::X.defaultValue, zorvan::settings::Y.defaultValue);
 }
 
 QPoint ReachableWindowPosition(QPoint stored, QSize size) {
     QList<QRect> availableAreas;
-    for (const QScreen* screen : QGuiApplication::screens())
+    for (const QScreen* screen : QGuiApplication::screens()) {
         availableAreas.append(ScaleOf(*screen).ToScreenPixels(screen->availableGeometry()));
+    }
     const QScreen* primary = QGuiApplication::primaryScreen();
     return ReachableWindowPosition(stored, size, availableAreas,
                                    primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect());

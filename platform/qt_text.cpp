@@ -66,13 +66,15 @@ CString FromQString(const QString& text) {
     zorvan::SecretBuffer bytes;
     // Room for the longest conversion, so the buffer never grows, and so
     // never leaves a copy behind.
-    if (!bytes.Reserve(LongestUtf8Bytes(size)))
+    if (!bytes.Reserve(LongestUtf8Bytes(size))) {
         OutOfMemory();
+    }
     char encoded[4];
     for (qsizetype index = 0, taken = 0; index < size && units[index] != 0; index += taken) {
         const std::size_t length = EncodeUtf8(CodePointAt(units, size, index, taken), encoded);
-        if (!bytes.Append(encoded, length))
+        if (!bytes.Append(encoded, length)) {
             OutOfMemory();
+        }
     }
     zorvan::SecureWipe(encoded, sizeof encoded);
     return CString(std::move(bytes));

@@ -25,8 +25,9 @@ QtMessageHandler g_qtHandler = nullptr;
 
 // Under g_mutex.
 void ReleaseHeld() {
-    for (const HeldMessage& message : g_held)
+    for (const HeldMessage& message : g_held) {
         g_qtHandler(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.c_str()), message.text);
+    }
     g_held.clear();
 }
 

@@ -22,8 +22,9 @@ HICON ApplicationIcon() {
     for (const QString& name : QDir(QStringLiteral(":/icons")).entryList()) {
         bool isNumber = false;
         const UINT id = name.toUInt(&isNumber);
-        if (isNumber && id < lowest)
+        if (isNumber && id < lowest) {
             lowest = id;
+        }
     }
     return lowest == UINT_MAX ? HICON() : AfxGetApp()->LoadIcon(lowest);
 }
@@ -58,7 +59,8 @@ int main(int argc, char* argv[]) {
     // Everything the run keeps is on disk by now, and a Wayland compositor
     // hands no clipboard on at exit: the run ends here, without the teardown
     // (the application object still goes, and wipes what it holds).
-    if (RunsOnWayland())
+    if (RunsOnWayland()) {
         std::exit(0);
+    }
     return 0;
 }

@@ -42,8 +42,9 @@ using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, WipedPropertyRep
 
 // Adds a property's value, `length` bytes, to the text read so far.
 void AppendValue(zorvan::SecretBuffer& bytes, const xcb_get_property_reply_t& reply, std::size_t length) {
-    if (!bytes.Append(static_cast<const char*>(xcb_get_property_value(&reply)), length))
+    if (!bytes.Append(static_cast<const char*>(xcb_get_property_value(&reply)), length)) {
         OutOfMemory();
+    }
 }
 
 // How a target's bytes read. Compound text starts out in ISO 8859-1, and
@@ -146,8 +147,9 @@ private:
 };
 
 bool ClipboardRequest::Open() {
-    if (m_connection == nullptr || xcb_connection_has_error(m_connection) != 0)
+    if (m_connection == nullptr || xcb_connection_has_error(m_connection) != 0) {
         return false;
+    }
     // Every atom asked for at once, so that the server answers them together.
     std::array<xcb_intern_atom_cookie_t, kAtoms> cookies{};
     for (std::size_t atom = 0; atom < kAtoms; ++atom) {
@@ -158,8 +160,9 @@ bool ClipboardRequest::Open() {
     for (std::size_t atom = 0; atom < kAtoms; ++atom) {
         const Reply<xcb_intern_atom_reply_t> reply(
             static_cast<xcb_intern_atom_reply_t*>(AwaitReply(cookies[atom].sequence)));
-        if (!reply)
+        if (!reply) {
             return false;
+        }
         m_atoms[atom] = reply->atom;
     }
     m_selection = m_primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : m_atoms[kClipboard];
@@ -174,8 +177,9 @@ bool ClipboardRequest::Open() {
 
 bool ClipboardRequest::AwaitInput() {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_deadline - Clock::now());
-    if (left.count() <= 0 || xcb_connection_has_error(m_connection) != 0)
+    if (left.count() <= 0 || xcb_connection_has_error(m_connection) != 0) {
         return false;
+    }
     pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
     poll(&connection, 1, static_cast<int>(left.count()));
     return true;
@@ -183,12 +187,14 @@ bool ClipboardRequest::AwaitInput() {
 
 bool ClipboardRequest::HandleEventsUntil(const bool& ready) {
     while (!ready) {
-        if (Clock::now() >= m_deadline)
+        if (Clock::now() >= m_deadline) {
             return false;
-        if (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)})
+        }
+        if (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             Note(*event);
-        else if (!AwaitInput())
+        } else if (!AwaitInput()) {
             return false;
+        }
     }
     return true;
 }
@@ -203,14 +209,16 @@ void* ClipboardRequest::AwaitReply(unsigned int sequence) {
         }
         // What one read brought along with the reply, or instead of it.
         HandleQueuedEvents();
-        if (!AwaitInput())
+        if (!AwaitInput()) {
             return nullptr;
+        }
     }
 }
 
 void ClipboardRequest::HandleQueuedEvents() {
-    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)})
+    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_queued_event(m_connection)}) {
         Note(*event);
+    }
 }
 
 void ClipboardRequest::Note(const xcb_generic_event_t& event) {
@@ -225,8 +233,9 @@ void ClipboardRequest::Note(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (change.window == m_window && change.atom == m_atoms[kProperty] && change.state == XCB_PROPERTY_NEW_VALUE)
+        if (change.window == m_window && change.atom == m_atoms[kProperty] && change.state == XCB_PROPERTY_NEW_VALUE) {
             m_newValue = true;
+        }
         break;
     }
     default:
@@ -253,28 +262,33 @@ PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete
 
 std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
     const xcb_atom_t targets = m_atoms[kTargets];
-    if (!Convert(targets))
+    if (!Convert(targets)) {
         return std::nullopt;
+    }
     // A list of atoms, typed ATOM as the protocol has it, or TARGETS as some
     // owners type it.
     const PropertyReply list = ReadProperty(kLongestTargetList, false);
-    if (!list || (list->type != XCB_ATOM_ATOM && list->type != targets) || list->format != 32)
+    if (!list || (list->type != XCB_ATOM_ATOM && list->type != targets) || list->format != 32) {
         return std::nullopt;
+    }
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
     const auto* offeredEnd = offered + xcb_get_property_value_length(list.get()) / 4;
     for (std::size_t target = 0; target < kTextTargets.size(); ++target) {
-        if (std::find(offered, offeredEnd, m_atoms[kProtocolAtoms + target]) != offeredEnd)
+        if (std::find(offered, offeredEnd, m_atoms[kProtocolAtoms + target]) != offeredEnd) {
             return target;
+        }
     }
     return std::nullopt;
 }
 
 bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
-    if (!Convert(m_atoms[kProtocolAtoms + target]))
+    if (!Convert(m_atoms[kProtocolAtoms + target])) {
         return false;
+    }
     const PropertyReply whole = ReadProperty(UnitsToAskFor(longestBytes), false);
-    if (!whole)
+    if (!whole) {
         return false;
+    }
     if (whole->type == m_atoms[kIncr]) {
         // The owner announces a text in pieces with a lower bound of its
         // size, and sends the first once the announcement is deleted: a text
@@ -282,15 +296,17 @@ bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zor
         const bool announcedFits =
             xcb_get_property_value_length(whole.get()) == 4 &&
             *static_cast<const std::uint32_t*>(xcb_get_property_value(whole.get())) <= longestBytes;
-        if (!announcedFits)
+        if (!announcedFits) {
             return false;
+        }
         xcb_delete_property(m_connection, m_window, m_atoms[kProperty]);
         xcb_flush(m_connection);
         return ReceiveInPieces(longestBytes, bytes);
     }
     const auto length = static_cast<std::size_t>(xcb_get_property_value_length(whole.get()));
-    if (whole->format != 8 || whole->bytes_after != 0 || length > longestBytes)
+    if (whole->format != 8 || whole->bytes_after != 0 || length > longestBytes) {
         return false;
+    }
     AppendValue(bytes, *whole, length);
     return true;
 }
@@ -303,15 +319,19 @@ bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretB
     while (HandleEventsUntil(m_newValue)) {
         m_newValue = false;
         const PropertyReply piece = ReadProperty(UnitsToAskFor(longestBytes - bytes.Size()), true);
-        if (piece && piece->type == XCB_ATOM_NONE)
+        if (piece && piece->type == XCB_ATOM_NONE) {
             continue;
-        if (!piece || piece->format != 8 || piece->bytes_after != 0)
+        }
+        if (!piece || piece->format != 8 || piece->bytes_after != 0) {
             return false;
+        }
         const auto length = static_cast<std::size_t>(xcb_get_property_value_length(piece.get()));
-        if (length == 0)
+        if (length == 0) {
             return true;
-        if (bytes.Size() + length > longestBytes)
+        }
+        if (bytes.Size() + length > longestBytes) {
             return false;
+        }
         AppendValue(bytes, *piece, length);
     }
     return false;
@@ -324,19 +344,23 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
     ClipboardRequest request(selection, Clock::now() + patience);
     const std::optional<std::size_t> target = request.Open() ? request.OfferedTextTarget() : std::nullopt;
     zorvan::SecretBuffer bytes;
-    if (!target || !request.Receive(*target, LongestUtf8Bytes(longest), bytes))
+    if (!target || !request.Receive(*target, LongestUtf8Bytes(longest), bytes)) {
         return std::nullopt;
+    }
     // Programs that send a C string send its NUL too, which Qt drops.
     std::string_view text8(bytes.Text(), bytes.Size());
-    if (text8.ends_with('\0'))
+    if (text8.ends_with('\0')) {
         text8.remove_suffix(1);
+    }
     const Encoding encoding = kTextTargets[*target].encoding;
-    if (encoding == Encoding::CompoundText && ChangesCharacterSet(text8))
+    if (encoding == Encoding::CompoundText && ChangesCharacterSet(text8)) {
         return std::nullopt;
+    }
     const auto size = static_cast<qsizetype>(text8.size());
     QString text =
         encoding == Encoding::Utf8 ? QString::fromUtf8(text8.data(), size) : QString::fromLatin1(text8.data(), size);
-    if (text.size() > longest)
+    if (text.size() > longest) {
         return std::nullopt;
+    }
     return text;
 }

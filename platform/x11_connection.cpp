@@ -23,8 +23,9 @@ std::atomic<bool> g_stillWaiting{false};
 }  // namespace
 
 xcb_connection_t* ConnectToX11By(std::chrono::steady_clock::time_point deadline) {
-    if (g_stillWaiting)
+    if (g_stillWaiting) {
         return nullptr;
+    }
     auto pending = std::make_shared<PendingConnection>();
     std::thread connecting([pending] {
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);

@@ -18,8 +18,9 @@ xcb_connection_t* QtConnection() {
 
 void MoveX11Frame(QWidget& window, QPoint pixels) {
     xcb_connection_t* connection = QtConnection();
-    if (connection == nullptr)
+    if (connection == nullptr) {
         return;
+    }
     const std::uint32_t position[] = {static_cast<std::uint32_t>(pixels.x()), static_cast<std::uint32_t>(pixels.y())};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window.winId()),
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);

@@ -66,27 +66,32 @@ BOOL CCalculatorDlg::OnInitDialog() {
     m_bAutoClear = store.Read(settings::AutoClear);
     m_bUseMd5 = settings::UseMd5FromAlgorithmText(store.Read(settings::Algorithm));
 
-    if (m_bAutoPaste == 0)
+    if (m_bAutoPaste == 0) {
         m_challengeEdit.SetWindowText(store.Read(settings::Challenge).c_str());
+    }
     return TRUE;
 }
 
 void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/) {
-    if (state == WA_INACTIVE)
+    if (state == WA_INACTIVE) {
         return;
+    }
     m_challengeEdit.SetFocus();
     m_challengeEdit.SetSel(0, -1);
-    if (!m_bAutoPaste)
+    if (!m_bAutoPaste) {
         return;
+    }
 
     CString clipboardText;
-    if (!ReadClipboardText(clipboardText))
+    if (!ReadClipboardText(clipboardText)) {
         return;
+    }
     zorvan::ChallengeFields fields;
     // The text that was parsed is the text pasted: asking the clipboard
     // again could bring another, and would transfer it twice.
-    if (zorvan::ParseChallenge(clipboardText, fields))
+    if (zorvan::ParseChallenge(clipboardText, fields)) {
         m_challengeEdit.ReplaceSel(clipboardText);
+    }
     m_challengeEdit.SetSel(0, -1);
 }
 
@@ -101,22 +106,26 @@ void CCalculatorDlg::OnCompute() {
 
     if (result.status != zorvan::ComputeStatus::Ok) {
         MessageBox(result.message, zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
-        if (m_bAutoClear)
+        if (m_bAutoClear) {
             ClearPassword();
+        }
         SetCursor(previousCursor);
         return;
     }
 
-    if (m_bAutoClear)
+    if (m_bAutoClear) {
         ClearPassword();
-    if (result.rewritten)
+    }
+    if (result.rewritten) {
         m_challengeEdit.SetWindowText(result.challenge.c_str());
+    }
     AfxGetApp()->Settings().Write(settings::Challenge, result.challenge.c_str());
     m_responseEdit.SetWindowText(result.response.c_str());  // the field shows it in lower case
     m_responseEdit.SetFocus();
     m_responseEdit.SetSel(0, -1);
-    if (m_bAutoCopy)
+    if (m_bAutoCopy) {
         m_responseEdit.Copy();
+    }
     SetCursor(previousCursor);
 }
 
@@ -129,8 +138,9 @@ void CCalculatorDlg::OnDestroy() {
     Default();
     // A Wayland window is never told where it is: the stored position stays
     // for the next start where it is known.
-    if (RunsOnWayland())
+    if (RunsOnWayland()) {
         return;
+    }
     QRect frame;
     GetWindowRect(&frame);
     const UserAction ending;  // X and Y wait for a lock held elsewhere once
@@ -153,8 +163,9 @@ void CCalculatorDlg::OnPaint() {
 }
 
 BOOL CCalculatorDlg::OnEraseBkgnd(CDC* /*dc*/) {
-    if (IsIconic())
+    if (IsIconic()) {
         return TRUE;
+    }
     return Default();
 }
 

@@ -69,8 +69,9 @@ void COptionsDlg::OnSave() {
     };
     // The choices act for this run either way; the user learns that the
     // next start will not have them.
-    if (!std::ranges::all_of(written, [](bool ok) { return ok; }))
+    if (!std::ranges::all_of(written, [](bool ok) { return ok; })) {
         MessageBox(NotSavedMessage(store.FilePath()).c_str(), zorvan::ErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
     CDialog::OnOK();
 }
 

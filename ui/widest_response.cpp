@@ -35,15 +35,18 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     // alike, and six of the wrong one fall a pixel short). A letter is
     // measured as a word of one letter, shaped as the words are.
     std::array<qreal, kLetters> letterWidths{};
-    for (int letter = 0; letter < kLetters; ++letter)
+    for (int letter = 0; letter < kLetters; ++letter) {
         letterWidths[static_cast<std::size_t>(letter)] = metrics.horizontalAdvance(QString(QChar(u'a' + letter)));
+    }
     std::array<qreal, kWords> estimates{};
     std::size_t widestEstimated = 0;
     for (std::size_t index = 0; index < kWords; ++index) {
-        for (const char letter : LowerCaseWord(index))
+        for (const char letter : LowerCaseWord(index)) {
             estimates[index] += letterWidths[static_cast<std::size_t>(letter - 'a')];
-        if (estimates[index] > estimates[widestEstimated])
+        }
+        if (estimates[index] > estimates[widestEstimated]) {
             widestEstimated = index;
+        }
     }
     const qreal shapingBound = metrics.height() / 4;
 
@@ -51,8 +54,9 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     qreal widestWidth = metrics.horizontalAdvance(ToQString(LowerCaseWord(widestEstimated).c_str()));
     std::size_t widest = widestEstimated;
     for (std::size_t index = 0; index < kWords; ++index) {
-        if (index == widestEstimated || estimates[index] + shapingBound < widestWidth)
+        if (index == widestEstimated || estimates[index] + shapingBound < widestWidth) {
             continue;
+        }
         const qreal width = metrics.horizontalAdvance(ToQString(LowerCaseWord(index).c_str()));
         if (width > widestWidth || (width == widestWidth && index < widest)) {
             widestWidth = width;
@@ -62,7 +66,8 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
 
     const std::string widestWord = LowerCaseWord(widest);
     std::string response = widestWord;
-    for (int count = 1; count < 6; ++count)
+    for (int count = 1; count < 6; ++count) {
         response += ' ' + widestWord;
+    }
     return response;
 }

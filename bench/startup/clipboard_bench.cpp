@@ -75,8 +75,9 @@ public:
         while (Clock::now() < deadline) {
             Pump(std::chrono::milliseconds(20));
             for (const xcb_window_t window : Clients()) {
-                if (window != m_other && m_x.IsWindowOf(window, pid))
+                if (window != m_other && m_x.IsWindowOf(window, pid)) {
                     return window;
+                }
             }
         }
         throw std::runtime_error("the calculator's window did not come");
@@ -85,8 +86,9 @@ public:
     // The clipboard's new contents, taken anew at a real time stamp.
     void Serve(const ClipboardOffer& offer) {
         m_owner.Serve(offer);
-        while (m_owner.Taking())
+        while (m_owner.Taking()) {
             Pump(std::chrono::milliseconds(100));
+        }
     }
 
     // Activates `window` through the window manager, as a task bar does.
@@ -123,8 +125,9 @@ public:
             PingAndWait(deadline);
             const bool quiet =
                 ActiveWindow() == window && !m_owner.Transferring() && m_owner.Requests() == requestsBefore;
-            if (quiet && settled)
+            if (quiet && settled) {
                 return Milliseconds(settledAt - start).count();
+            }
             settled = quiet;
             settledAt = Clock::now();
         }
@@ -135,16 +138,18 @@ public:
         Activate(m_other);
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (ActiveWindow() == calculator || ActiveWindow() != m_other) {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline) {
                 throw std::runtime_error("the other window did not become active");
+            }
             Pump(std::chrono::milliseconds(10));
         }
         // Qt takes the loss of the focus for a deactivation only once no
         // focus has come back for 400 ms; an activation sooner than that
         // would not be one for the calculator, which would read nothing.
         const auto deactivated = Clock::now() + kQtFocusOutDelay;
-        while (Clock::now() < deactivated)
+        while (Clock::now() < deactivated) {
             Pump(std::chrono::milliseconds(10));
+        }
     }
 
     double LongestPing() const { return m_longestPing; }
@@ -153,8 +158,9 @@ private:
     std::vector<xcb_window_t> Clients() {
         const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_x.Get(), xcb_get_property(m_x.Get(), 0, m_x.Root(), m_clientList, XCB_ATOM_WINDOW, 0, 1024), nullptr));
-        if (!reply)
+        if (!reply) {
             return {};
+        }
         const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
         return {windows, windows + xcb_get_property_value_length(reply.get()) / 4};
     }
@@ -173,8 +179,9 @@ private:
         const auto sent = Clock::now();
         const std::uint64_t answered = m_pingsAnswered;
         while (m_pingsAnswered == answered) {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline) {
                 throw std::runtime_error("a ping went unanswered");
+            }
             Pump(std::chrono::milliseconds(100));
         }
         m_longestPing = std::max(m_longestPing, Milliseconds(Clock::now() - sent).count());
@@ -192,11 +199,13 @@ private:
     }
 
     void Handle(const xcb_generic_event_t& event) {
-        if (m_owner.Handle(event) || EventType(&event) != XCB_CLIENT_MESSAGE)
+        if (m_owner.Handle(event) || EventType(&event) != XCB_CLIENT_MESSAGE) {
             return;
+        }
         const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
-        if (m_x.IsPingAnswer(message) && message.data.data32[1] == m_pingStamp)
+        if (m_x.IsPingAnswer(message) && message.data.data32[1] == m_pingStamp) {
             ++m_pingsAnswered;
+        }
     }
 
     XConnection m_x;

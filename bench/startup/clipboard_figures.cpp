@@ -18,10 +18,12 @@ std::string ChallengeWithControls() { return std::string("otp-md5\0 499\x01\x1b[
 
 BenchArguments ReadArguments(int argc, char** argv) {
     BenchArguments arguments;
-    if (argc > 1)
+    if (argc > 1) {
         arguments.only = argv[1];
-    if (argc > 2)
+    }
+    if (argc > 2) {
         arguments.activations = std::max(2, std::atoi(argv[2]));
+    }
     return arguments;
 }
 
@@ -39,8 +41,9 @@ long ResidentKilobytes(pid_t pid) {
 }
 
 void TakeTimes(Measured& measured, const std::vector<double>& milliseconds) {
-    if (milliseconds.empty())
+    if (milliseconds.empty()) {
         return;
+    }
     measured.first = milliseconds.front();
     std::vector<double> others(milliseconds.begin() + 1, milliseconds.end());
     std::sort(others.begin(), others.end());

@@ -70,11 +70,13 @@ void MeasureActivations(const ClipboardCase<Offer>& c, int activations, pid_t ca
     std::vector<double> times;
     for (int index = 0; index < activations; ++index) {
         steps.deactivate();
-        for (int change = 0; change < c.changesPerActivation; ++change)
+        for (int change = 0; change < c.changesPerActivation; ++change) {
             steps.serve(c.offer(index * c.changesPerActivation + change));
+        }
         times.push_back(steps.activateAndSettle());
-        if (index == 0)
+        if (index == 0) {
             measured.firstKilobytes = ResidentKilobytes(calculator);
+        }
     }
     measured.lastKilobytes = ResidentKilobytes(calculator);
     TakeTimes(measured, times);
@@ -92,8 +94,9 @@ void PrintCases(std::span<const ClipboardCase<Offer>> cases, const std::string& 
                 const std::function<Measured(const ClipboardCase<Offer>&)>& measure) {
     PrintHead(nameWidth);
     for (const ClipboardCase<Offer>& c : cases) {
-        if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
+        if (!only.empty() && std::string(c.name).find(only) == std::string::npos) {
             continue;
+        }
         PrintLine(c.name, measure(c), nameWidth);
     }
 }

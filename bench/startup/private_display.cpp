@@ -18,8 +18,9 @@ namespace {
 std::string MakePrivateFolder() {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvan-startup-bench.XXXXXX";
-    if (!mkdtemp(pattern.data()))
+    if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot make a private folder in " + pattern);
+    }
     return pattern;
 }
 
@@ -27,10 +28,12 @@ std::string MakePrivateFolder() {
 std::string ReadDisplayNumber(int fd) {
     std::string number;
     char c = 0;
-    while (read(fd, &c, 1) == 1 && c != '\n')
+    while (read(fd, &c, 1) == 1 && c != '\n') {
         number += c;
-    if (number.empty())
+    }
+    if (number.empty()) {
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    }
     return number;
 }
 
@@ -58,12 +61,14 @@ bool WindowManagerRuns(const std::string& display) {
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
             const std::vector<std::string>& environment, Output output) {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (const std::string& variable : environment)
+    for (const std::string& variable : environment) {
         envp.push_back(const_cast<char*>(variable.c_str()));
+    }
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,8 +79,9 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
     pid_t pid = -1;
     const int failure = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (failure != 0)
+    if (failure != 0) {
         throw std::runtime_error("cannot start " + program);
+    }
     return pid;
 }
 
@@ -108,8 +114,9 @@ std::vector<std::string> PrivateDisplay::ProgramEnvironment(const std::vector<st
 
 void PrivateDisplay::Start() {
     int displayPipe[2];
-    if (pipe(displayPipe) != 0)
+    if (pipe(displayPipe) != 0) {
         throw std::runtime_error("cannot make a pipe");
+    }
     fcntl(displayPipe[0], F_SETFD, FD_CLOEXEC);
     m_server = Spawn("Xvfb",
                      {"-displayfd", std::to_string(displayPipe[1]), "-nolisten", "tcp", "-screen", "0", "1280x1024x24"},
@@ -123,17 +130,20 @@ void PrivateDisplay::Start() {
               {"PATH=/usr/bin:/bin", "DISPLAY=" + m_name, "HOME=" + m_home, "XDG_CONFIG_HOME=" + m_home + "/config"},
               Output::Silenced);
     for (int tries = 0; !WindowManagerRuns(m_name); ++tries) {
-        if (tries == 100)
+        if (tries == 100) {
             throw std::runtime_error("openbox did not start within 10 s (is the openbox package installed?)");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
 }
 
 void PrivateDisplay::Stop() {
-    if (m_windowManager > 0)
+    if (m_windowManager > 0) {
         End(m_windowManager);
-    if (m_server > 0)
+    }
+    if (m_server > 0) {
         End(m_server);
+    }
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
 }

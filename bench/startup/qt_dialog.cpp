@@ -27,8 +27,9 @@ public:
         m_fields[1]->setEchoMode(QLineEdit::Password);
         m_fields[2]->setReadOnly(true);
         auto* buttons = new QHBoxLayout;
-        for (const char* text : {"&Compute", "&Options", "E&xit"})
+        for (const char* text : {"&Compute", "&Options", "E&xit"}) {
             buttons->addWidget(new QPushButton(QString::fromLatin1(text), this));
+        }
         grid->addLayout(buttons, 3, 0, 1, 2);
         setWindowTitle(QStringLiteral("Qt dialog"));
     }

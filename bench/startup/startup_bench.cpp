@@ -51,8 +51,9 @@ void TimeStart(Program& program, const std::vector<std::string>& environment, Wi
     clockid_t cpuClock{};
     StartStamps stamps{};
     try {
-        if (clock_getcpuclockid(pid, &cpuClock) != 0)
+        if (clock_getcpuclockid(pid, &cpuClock) != 0) {
             throw std::runtime_error("cannot read the CPU time of " + std::string(program.path));
+        }
         stamps = watch.Watch(pid, cpuClock, std::chrono::seconds(20));
     } catch (const std::exception& error) {
         End(pid);
@@ -89,8 +90,9 @@ int main() try {
     std::vector<Program*> order{&programs[0], &programs[1]};
     for (int run = 0; run < kRuns; ++run) {
         std::shuffle(order.begin(), order.end(), random);
-        for (Program* program : order)
+        for (Program* program : order) {
             TimeStart(*program, environment, watch);
+        }
     }
 
     std::printf("Start-up on a private X server with openbox: %d runs of each program, interleaved; medians\n", kRuns);
@@ -98,12 +100,14 @@ int main() try {
     std::printf("%s\n%-27s %12s %12s %14s %13s\n%s\n", rule.c_str(), "Benchmark", "Wall", "CPU", "x_dialog_wall",
                 "x_dialog_cpu", rule.c_str());
     const Program& dialog = programs[0];
-    for (const Program& program : programs)
+    for (const Program& program : programs) {
         PrintLine("StartUp", program, Median(program.startWall), Median(program.startCpu), Median(dialog.startWall),
                   Median(dialog.startCpu));
-    for (const Program& program : programs)
+    }
+    for (const Program& program : programs) {
         PrintLine("FirstActivation", program, Median(program.activationWall), Median(program.activationCpu),
                   Median(dialog.activationWall), Median(dialog.activationCpu));
+    }
     return 0;
 } catch (const std::exception& error) {
     std::fprintf(stderr, "zorvan_startup_bench: %s\n", error.what());

@@ -79,8 +79,9 @@ void Run(const std::string& program, const std::vector<std::string>& arguments,
     const pid_t pid = Spawn(program, arguments, environment, Output::Silenced);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(program + " failed");
+    }
 }
 
 // The pings in weston's protocol log ("[MS]  -> xdg_wm_base@N.ping(SERIAL)"
@@ -124,8 +125,9 @@ private:
             double at = 0;
             unsigned serial = 0;
             const char* call = std::strstr(line.c_str(), "xdg_wm_base");
-            if (call == nullptr || !Stamp(line, at))
+            if (call == nullptr || !Stamp(line, at)) {
                 continue;
+            }
             call = std::strchr(call, '.');
             if (call != nullptr && std::sscanf(call, ".ping(%u)", &serial) == 1) {
                 m_pings[serial] = {m_sent++, at};
@@ -151,14 +153,16 @@ private:
 class Desk {
 public:
     explicit Desk(const std::string& socket) : m_display(wl_display_connect(socket.c_str())) {
-        if (m_display == nullptr)
+        if (m_display == nullptr) {
             throw std::runtime_error("cannot connect to weston's socket " + socket);
+        }
         wl_registry* registry = wl_display_get_registry(m_display);
         wl_registry_add_listener(registry, &kRegistryListener, this);
         wl_display_roundtrip(m_display);
         wl_registry_destroy(registry);
-        if (!m_compositor || !m_shm || !m_shell || !m_seat || !m_manager)
+        if (!m_compositor || !m_shm || !m_shell || !m_seat || !m_manager) {
             throw std::runtime_error("weston lacks a global this program needs");
+        }
         xdg_wm_base_add_listener(m_shell, &kShellListener, this);
         m_keyboard = wl_seat_get_keyboard(m_seat);
         wl_keyboard_add_listener(m_keyboard, &kKeyboardListener, this);
@@ -167,8 +171,9 @@ public:
         MakeWindow();
     }
     ~Desk() {
-        for (std::thread& writer : m_writers)
+        for (std::thread& writer : m_writers) {
             writer.join();
+        }
         wl_display_disconnect(m_display);
     }
     Desk(const Desk&) = delete;
@@ -176,16 +181,19 @@ public:
 
     // Handles what weston sends within `wait`.
     void Pump(std::chrono::milliseconds wait) {
-        while (wl_display_prepare_read(m_display) != 0)
+        while (wl_display_prepare_read(m_display) != 0) {
             wl_display_dispatch_pending(m_display);
+        }
         wl_display_flush(m_display);
         pollfd connection{wl_display_get_fd(m_display), POLLIN, 0};
-        if (poll(&connection, 1, static_cast<int>(wait.count())) > 0)
+        if (poll(&connection, 1, static_cast<int>(wait.count())) > 0) {
             wl_display_read_events(m_display);
-        else
+        } else {
             wl_display_cancel_read(m_display);
-        if (wl_display_dispatch_pending(m_display) < 0)
+        }
+        if (wl_display_dispatch_pending(m_display) < 0) {
             throw std::runtime_error("weston closed the connection");
+        }
     }
 
     bool Focused() const { return m_focused; }
@@ -197,8 +205,9 @@ public:
     // The clipboard's new contents: a source set while the window has the
     // keyboard, with a serial newer than the last selection's.
     void Serve(const Offer& offer) {
-        if (!m_focused)
+        if (!m_focused) {
             throw std::runtime_error("the clipboard is set without the keyboard");
+        }
         auto* source = MakeSource(offer);
         wl_data_device_set_selection(m_device, source, ++m_serial);
         wl_display_flush(m_display);
@@ -209,16 +218,18 @@ private:
         wl_data_source* source = wl_data_device_manager_create_data_source(m_manager);
         m_offers[source] = offer;
         wl_data_source_add_listener(source, &kSourceListener, this);
-        for (const std::string& type : offer.types)
+        for (const std::string& type : offer.types) {
             wl_data_source_offer(source, type.c_str());
+        }
         return source;
     }
 
     void MakeWindow() {
         const std::size_t size = std::size_t{kOurSide} * kOurSide * 4;
         const int fd = memfd_create("zorvan-bench", MFD_CLOEXEC);
-        if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0)
+        if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
             throw std::runtime_error("cannot make the window's buffer");
+        }
         void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         std::fill_n(static_cast<std::uint32_t*>(pixels), size / 4, 0xff000000 | kOurColour);
         munmap(pixels, size);
@@ -241,8 +252,9 @@ private:
         m_writers.emplace_back([this, fd, bytes] {
             for (std::size_t done = 0; done < bytes->size();) {
                 const ssize_t written = write(fd, bytes->data() + done, bytes->size() - done);
-                if (written <= 0)
+                if (written <= 0) {
                     break;  // the calculator closed its end
+                }
                 done += static_cast<std::size_t>(written);
             }
             close(fd);
@@ -256,16 +268,17 @@ private:
         auto bind = [&](const wl_interface* type, std::uint32_t most) {
             return wl_registry_bind(registry, name, type, std::min(version, most));
         };
-        if (std::strcmp(interface, wl_compositor_interface.name) == 0)
+        if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             desk->m_compositor = static_cast<wl_compositor*>(bind(&wl_compositor_interface, 4));
-        else if (std::strcmp(interface, wl_shm_interface.name) == 0)
+        } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             desk->m_shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
-        else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0)
+        } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
             desk->m_shell = static_cast<xdg_wm_base*>(bind(&xdg_wm_base_interface, 1));
-        else if (std::strcmp(interface, wl_seat_interface.name) == 0 && desk->m_seat == nullptr)
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && desk->m_seat == nullptr) {
             desk->m_seat = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
-        else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0)
+        } else if (std::strcmp(interface, wl_data_device_manager_interface.name) == 0) {
             desk->m_manager = static_cast<wl_data_device_manager*>(bind(&wl_data_device_manager_interface, 3));
+        }
     }
     static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
     static constexpr wl_registry_listener kRegistryListener{Global, GlobalRemoved};
@@ -364,8 +377,9 @@ public:
             xcb_get_image(m_x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.Root(), 0, 0, kScreenWidth, kScreenHeight, ~0u),
             nullptr));
         Box box;
-        if (!image)
+        if (!image) {
             return box;
+        }
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
         for (int y = 0; y < kScreenHeight - 32; ++y) {
             for (int x = 0; x < kScreenWidth; ++x) {
@@ -414,8 +428,9 @@ public:
         Box calculator, again;
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         do {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline) {
                 throw std::runtime_error("the calculator's window did not show");
+            }
             m_desk.Pump(std::chrono::milliseconds(200));
             calculator = again;
             again = m_screen.Find(std::nullopt);
@@ -424,20 +439,25 @@ public:
         m_calculatorX = calculator.left + 20;
         m_calculatorY = calculator.top + 50;
         const Box ours = m_screen.Find(kOurColour);
-        for (int y = ours.top; y <= ours.bottom && m_ourX < 0; y += 10)
-            for (int x = ours.left; x <= ours.right && m_ourX < 0; x += 10)
-                if (!calculator.Contains(x, y))
+        for (int y = ours.top; y <= ours.bottom && m_ourX < 0; y += 10) {
+            for (int x = ours.left; x <= ours.right && m_ourX < 0; x += 10) {
+                if (!calculator.Contains(x, y)) {
                     m_ourX = x, m_ourY = y;
-        if (m_ourX < 0)
+                }
+            }
+        }
+        if (m_ourX < 0) {
             throw std::runtime_error("the calculator hides this program's window");
+        }
     }
 
     void Deactivate() {
         m_screen.ClickAt(m_ourX, m_ourY);
         const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (!m_desk.Focused()) {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline) {
                 throw std::runtime_error("this program's window did not take the keyboard");
+            }
             m_desk.Pump(std::chrono::milliseconds(10));
         }
     }
@@ -456,15 +476,17 @@ public:
         for (;;) {
             WaitForAnswer(ping, deadline);
             const bool quiet = m_desk.Transfers() == 0 && m_desk.TakeRequests() == 0 && !m_desk.Focused();
-            if (quiet && settled)
+            if (quiet && settled) {
                 return Milliseconds(settledAt - start).count();
+            }
             settled = quiet;
             settledAt = Clock::now();
             ping = ClickForPing(
                 [&] {
                     const pid_t click = m_screen.StartClick();
-                    while (waitpid(click, nullptr, WNOHANG) == 0)
+                    while (waitpid(click, nullptr, WNOHANG) == 0) {
                         m_desk.Pump(std::chrono::milliseconds(2));
+                    }
                 },
                 deadline);
         }
@@ -480,12 +502,15 @@ private:
             const std::uint64_t ping = m_pings.Sent();
             click();
             const auto wait = std::min(deadline, Clock::now() + std::chrono::seconds(3));
-            while (m_pings.Sent() == ping && Clock::now() < wait)
+            while (m_pings.Sent() == ping && Clock::now() < wait) {
                 m_desk.Pump(std::chrono::milliseconds(5));
-            if (m_pings.Sent() > ping)
+            }
+            if (m_pings.Sent() > ping) {
                 return ping;
-            if (Clock::now() >= deadline)
+            }
+            if (Clock::now() >= deadline) {
                 throw std::runtime_error("no click was followed by a ping");
+            }
         }
     }
 
@@ -497,8 +522,9 @@ private:
 
     void WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
         while (!done()) {
-            if (Clock::now() > deadline)
+            if (Clock::now() > deadline) {
                 throw std::runtime_error("a ping went unanswered");
+            }
             m_desk.Pump(std::chrono::milliseconds(5));
         }
     }
@@ -529,8 +555,9 @@ pid_t StartWeston(const std::string& display, const std::string& home, const std
         {"PATH=/usr/bin:/bin", "DISPLAY=" + display, "HOME=" + home, "XDG_RUNTIME_DIR=" + home, "WAYLAND_DEBUG=server"},
         Output::Shown);
     for (int tries = 0; access((home + "/" + socket).c_str(), F_OK) != 0; ++tries) {
-        if (tries == 100)
+        if (tries == 100) {
             throw std::runtime_error("weston did not open its socket within 10 s (is the weston package installed?)");
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return weston;
@@ -561,8 +588,9 @@ Measured Measure(const Case& c, int activations, const PrivateDisplay& display) 
         std::fprintf(stderr, "%s: %s\n", c.name, error.what());
     }
     measured.runs = calculator > 0 && Runs(calculator);
-    if (calculator > 0)
+    if (calculator > 0) {
         End(calculator);
+    }
     End(weston);
     unlink(log.c_str());
     return measured;

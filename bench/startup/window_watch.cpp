@@ -26,8 +26,9 @@ void WindowWatch::TakeClipboard(std::string text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (m_owner.Taking()) {
         const Reply<xcb_generic_event_t> event = m_x.NextEvent(deadline);
-        if (!event)
+        if (!event) {
             throw std::runtime_error("timed out taking the clipboard");
+        }
         m_owner.Handle(*event);
     }
 }
@@ -41,8 +42,9 @@ StartStamps WindowWatch::Watch(pid_t pid, clockid_t cpuClock, std::chrono::secon
     for (;;) {
         xcb_flush(m_x.Get());
         const Reply<xcb_generic_event_t> event = m_x.NextEvent(deadline);
-        if (!event)
+        if (!event) {
             throw std::runtime_error("timed out");
+        }
         const Stamp now = StampNow(cpuClock);
         m_owner.Handle(*event);
         switch (EventType(event.get())) {
@@ -50,8 +52,9 @@ StartStamps WindowWatch::Watch(pid_t pid, clockid_t cpuClock, std::chrono::secon
             // Each new top-level window is watched for its mapping; one mapped
             // before the watch began counts as mapped now.
             const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get());
-            if (created->parent != m_x.Root() || mapped != XCB_NONE)
+            if (created->parent != m_x.Root() || mapped != XCB_NONE) {
                 break;
+            }
             const std::uint32_t windowEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
             xcb_change_window_attributes(m_x.Get(), created->window, XCB_CW_EVENT_MASK, &windowEvents);
             const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(

@@ -21,21 +21,25 @@ XConnection::~XConnection() { xcb_disconnect(m_connection); }
 xcb_atom_t XConnection::Atom(const char* name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr));
-    if (!reply)
+    if (!reply) {
         throw std::runtime_error(std::string("cannot intern the atom ") + name);
+    }
     return reply->atom;
 }
 
 Reply<xcb_generic_event_t> XConnection::NextEvent(std::chrono::steady_clock::time_point deadline) {
     for (;;) {
-        if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+        if (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
             return Reply<xcb_generic_event_t>(event);
-        if (xcb_connection_has_error(m_connection))
+        }
+        if (xcb_connection_has_error(m_connection)) {
             throw std::runtime_error("the X server closed the connection");
+        }
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (left.count() <= 0) {
             return nullptr;
+        }
         pollfd connection{xcb_get_file_descriptor(m_connection), POLLIN, 0};
         poll(&connection, 1, static_cast<int>(left.count()));
     }

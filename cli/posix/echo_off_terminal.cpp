@@ -85,8 +85,9 @@ bool StopBy(int signal, pid_t whom) {
 // it cannot stop.
 bool WaitForForeground() {
     while (!InForeground()) {
-        if (!StopBy(SIGTTIN, 0))
+        if (!StopBy(SIGTTIN, 0)) {
             return false;
+        }
     }
     return true;
 }
@@ -105,16 +106,18 @@ bool EchoOffStillSet() {
 // the background only where they are still this object's, since otherwise
 // the terminal's settings are the shell's.
 void Restore(int when) {
-    if (InForeground() || EchoOffStillSet())
+    if (InForeground() || EchoOffStillSet()) {
         tcsetattr(g_terminal, when, &g_saved);
+    }
 }
 
 // What was typed but not read is part of a pass phrase; left there, the
 // shell would read it next, echo it and keep it in its history. Only from
 // the foreground: from the background the input is the shell's.
 void DropUnreadAndRestore() {
-    if (InForeground())
+    if (InForeground()) {
         tcflush(g_terminal, TCIFLUSH);
+    }
     Restore(TCSANOW);
 }
 
@@ -124,10 +127,12 @@ void WritePrompt() {
     std::size_t left = std::strlen(rest);
     while (left > 0) {
         const ssize_t written = write(STDERR_FILENO, rest, left);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR) {
             continue;
-        if (written <= 0)
+        }
+        if (written <= 0) {
             return;
+        }
         rest += written;
         left -= static_cast<std::size_t>(written);
     }
@@ -190,17 +195,20 @@ EchoOffTerminal::EchoOffTerminal(int fd) {
             const bool set = tcsetattr(fd, TCSAFLUSH, &g_echoOff) == 0;
             m_error = set ? 0 : errno;
             m_active = set && EchoIsOff(fd);
-            if (!m_active)
+            if (!m_active) {
                 tcsetattr(fd, TCSANOW, &g_saved);
+            }
         }
-        if (!m_active)
+        if (!m_active) {
             RestoreHandlers();
+        }
     });
 }
 
 EchoOffTerminal::~EchoOffTerminal() {
-    if (!m_active)
+    if (!m_active) {
         return;
+    }
     WithSignalsBlocked([&] {
         Restore(TCSADRAIN);
         RestoreHandlers();
@@ -220,12 +228,15 @@ void EchoOffTerminal::InstallHandlers() {
         const DefaultAction action = DefaultActionOf(signal);
         // SIGCONT too, to tell a stop that happened from one the system
         // discarded.
-        if (action == DefaultAction::Other && signal != SIGCONT)
+        if (action == DefaultAction::Other && signal != SIGCONT) {
             continue;
-        if (sigaction(signal, nullptr, &g_previous[signal]) != 0)
+        }
+        if (sigaction(signal, nullptr, &g_previous[signal]) != 0) {
             continue;  // no such signal, or one the C library keeps for itself
-        if (g_previous[signal].sa_handler == SIG_IGN && signal != SIGCONT)
+        }
+        if (g_previous[signal].sa_handler == SIG_IGN && signal != SIGCONT) {
             continue;
+        }
 
         struct sigaction ours = {};
         sigfillset(&ours.sa_mask);
@@ -245,8 +256,9 @@ void EchoOffTerminal::InstallHandlers() {
 
 void EchoOffTerminal::RestoreHandlers() {
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-        if (g_handled[signal])
+        if (g_handled[signal]) {
             sigaction(signal, &g_previous[signal], nullptr);
+        }
     }
 }
 

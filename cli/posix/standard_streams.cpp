@@ -9,10 +9,12 @@ namespace zorvan::cli {
 ReadResult ReadBytes(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t got = read(fd, buffer, size);
-        if (got >= 0)
+        if (got >= 0) {
             return {static_cast<std::size_t>(got), 0};
-        if (errno != EINTR)
+        }
+        if (errno != EINTR) {
             return {0, errno};
+        }
     }
 }
 

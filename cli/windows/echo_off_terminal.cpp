@@ -73,8 +73,9 @@ EchoOffTerminal::EchoOffTerminal(int fd) {
 
 EchoOffTerminal::~EchoOffTerminal() {
     g_pendingHalf = 0;
-    if (!m_active)
+    if (!m_active) {
         return;
+    }
     SetConsoleMode(g_console, g_savedMode);
     SetConsoleCtrlHandler(RestoreOnEnd, FALSE);
 }
@@ -102,8 +103,9 @@ ReadResult EchoOffTerminal::Read(char* buffer, std::size_t size) {
         result.error = ErrnoOfLastError();
     } else if (got > 0) {
         count += got;
-        if (IS_HIGH_SURROGATE(units[count - 1]) && count > 1)
+        if (IS_HIGH_SURROGATE(units[count - 1]) && count > 1) {
             g_pendingHalf = units[--count];
+        }
         const int bytes = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(count), buffer,
                                               static_cast<int>(size), nullptr, nullptr);
         if (bytes <= 0) {

@@ -21,8 +21,9 @@ ProgramArguments::ProgramArguments(int, char**) {
         m_texts.push_back(std::move(text));
     }
     LocalFree(wide);
-    for (const std::string& text : m_texts)
+    for (const std::string& text : m_texts) {
         m_pointers.push_back(text.c_str());
+    }
 }
 
 }  // namespace zorvan::cli

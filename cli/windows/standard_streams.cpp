@@ -14,12 +14,14 @@ namespace zorvan::cli {
 // whose writer has gone has ended.
 ReadResult ReadBytes(int fd, char* buffer, std::size_t size) {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
         return {0, EBADF};
+    }
     DWORD got = 0;
     const DWORD most = size < MAXDWORD ? static_cast<DWORD>(size) : MAXDWORD;
-    if (ReadFile(handle, buffer, most, &got, nullptr))
+    if (ReadFile(handle, buffer, most, &got, nullptr)) {
         return {got, 0};
+    }
     switch (GetLastError()) {
     case ERROR_BROKEN_PIPE:
     case ERROR_HANDLE_EOF:

@@ -211,8 +211,9 @@ TEST(CliProgram, TakesTheFirstLineOfThePipeWithoutItsLineEnd) {
     // An empty line is an empty pass phrase, which a line on standard error
     // says: a response for it is most likely a wrong one.
     const std::string empty = "zorvan-cli: the pass phrase is empty; the response is for an empty pass phrase.\n";
-    for (const char* input : {"\n", "\r\n"})
+    for (const char* input : {"\n", "\r\n"}) {
         ExpectSuccess(RunCli({challenge}, input), EngineResponse(challenge, "") + "\n", empty);
+    }
     const ProgramResult init = RunCli({"--init", "otp-md5 499 ke1234 ext"}, "\n\n");
     EXPECT_EQ(init.exitCode, 0);
     EXPECT_EQ(init.err, empty);
@@ -277,8 +278,9 @@ TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
                     current += byte;
                     continue;
                 }
-                if (lines++ == 0)
+                if (lines++ == 0) {
                     firstLine = current;
+                }
                 lastLine.swap(current);
                 current.clear();
             }

@@ -34,8 +34,9 @@ public:
 
     TerminalSession(const std::string& program, const std::vector<std::string>& arguments) {
         m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0)
+        if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
             std::abort();
+        }
         const std::string slaveName = ptsname(m_master);
         // Held open here so that the terminal's settings can still be read
         // once the program has ended.
@@ -43,8 +44,9 @@ public:
 
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& argument : arguments)
+        for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
+        }
         argv.push_back(nullptr);
 
         m_pid = fork();
@@ -53,8 +55,9 @@ public:
             close(m_slave);
             setsid();
             const int terminal = open(slaveName.c_str(), O_RDWR);  // becomes the controlling terminal
-            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
                 dup2(terminal, fd);
+            }
             close(terminal);
             const rlimit noCore = {0, 0};  // SIGQUIT would dump core
             setrlimit(RLIMIT_CORE, &noCore);
@@ -90,8 +93,9 @@ public:
     // unfinished line.
     std::string UnreadInput() const {
         termios settings;
-        if (tcgetattr(m_slave, &settings) != 0)
+        if (tcgetattr(m_slave, &settings) != 0) {
             return "(no terminal)";
+        }
         settings.c_lflag &= ~static_cast<tcflag_t>(ICANON);
         settings.c_cc[VMIN] = 0;
         settings.c_cc[VTIME] = 0;
@@ -111,8 +115,9 @@ public:
     bool WaitForOutput(const std::string& text, std::size_t from = 0) {
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (m_output.find(text, from) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > giveUp)
+            if (std::chrono::steady_clock::now() > giveUp) {
                 return false;
+            }
             ReadAvailable(100);
         }
         return true;
@@ -138,8 +143,9 @@ private:
         while (poll(&fd, 1, timeoutMilliseconds) > 0 && (fd.revents & POLLIN) != 0) {
             char buffer[4096];
             const ssize_t got = read(m_master, buffer, sizeof buffer);
-            if (got <= 0)
+            if (got <= 0) {
                 return;
+            }
             m_output.append(buffer, static_cast<std::size_t>(got));
             timeoutMilliseconds = 0;
         }
@@ -304,8 +310,9 @@ TEST(CliTerminal, TheHelpExampleIsWhatTheTerminalShows) {
 // that no program may catch (SIGKILL, those the C library keeps for itself).
 std::optional<bool> EndsAProcessByDefault(int signal) {
     int ready[2];
-    if (pipe(ready) != 0)
+    if (pipe(ready) != 0) {
         return std::nullopt;
+    }
     const pid_t child = fork();
     if (child == 0) {
         struct sigaction byDefault = {};
@@ -317,8 +324,9 @@ std::optional<bool> EndsAProcessByDefault(int signal) {
         const char catchable =
             sigaction(signal, &byDefault, nullptr) == 0 && sigprocmask(SIG_SETMASK, &none, nullptr) == 0;
         [[maybe_unused]] const ssize_t told = write(ready[1], &catchable, 1);
-        for (;;)
+        for (;;) {
             pause();
+        }
     }
     close(ready[1]);
     char catchable = 0;
@@ -330,14 +338,17 @@ std::optional<bool> EndsAProcessByDefault(int signal) {
         kill(child, signal);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         while ((changed = waitpid(child, &status, WNOHANG | WUNTRACED)) == 0 &&
-               std::chrono::steady_clock::now() < giveUp)
+               std::chrono::steady_clock::now() < giveUp) {
             usleep(1000);
+        }
     }
     kill(child, SIGKILL);
-    if (changed != child || WIFSTOPPED(status))
+    if (changed != child || WIFSTOPPED(status)) {
         waitpid(child, nullptr, 0);
-    if (!told || !catchable)
+    }
+    if (!told || !catchable) {
         return std::nullopt;
+    }
     return changed == child && WIFSIGNALED(status);
 }
 
@@ -355,8 +366,9 @@ TEST(CliTerminal, RestoresTheTerminalWhenASignalEndsTheProgram) {
         {SIGQUIT, "\x1c"},  // Ctrl-backslash
     };
     for (int signal = 1; signal <= SIGRTMAX; ++signal) {
-        if (EndsAProcessByDefault(signal).value_or(false))
+        if (EndsAProcessByDefault(signal).value_or(false)) {
             cases.push_back({signal, nullptr});
+        }
     }
     ASSERT_GE(cases.size(), 2u + 19u + 3u + 30u) << "the classic signals, SIGIO, SIGPWR, SIGSTKFLT, the real-time ones";
     for (const auto& [signal, key] : cases) {
@@ -401,8 +413,9 @@ public:
     bool JobStops() {
         for (int tries = 0; tries < 100; ++tries) {
             const std::size_t mark = Output().size();
-            if (Run("jobs") && Output().find("Stopped", mark) != std::string::npos)
+            if (Run("jobs") && Output().find("Stopped", mark) != std::string::npos) {
                 return true;
+            }
             usleep(50 * 1000);
         }
         return false;

@@ -46,8 +46,9 @@ TEST(ResponseChain, HandsOutTheSingleComputationsHighestFirst) {
     for (const auto& [algorithm, highest, count, lowest] : cases) {
         SCOPED_TRACE(::testing::Message() << static_cast<int>(algorithm) << " " << highest << " " << count);
         std::vector<Visit> expected;
-        for (std::int32_t sequence = highest; sequence >= lowest; --sequence)
+        for (std::int32_t sequence = highest; sequence >= lowest; --sequence) {
             expected.push_back({sequence, SingleComputation(algorithm, seed, passPhrase, sequence)});
+        }
 
         OtpKey crunched = SingleComputation(algorithm, seed, passPhrase, 0);
         std::vector<Visit> visits;

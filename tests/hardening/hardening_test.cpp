@@ -62,8 +62,9 @@ bool OwnedByRoot(pid_t pid) {
 Exposure Watch(const std::vector<const char*>& argv, const std::string& configDirectory) {
     Exposure exposure;
     int input[2];
-    if (::pipe(input) != 0)
+    if (::pipe(input) != 0) {
         return exposure;
+    }
     const pid_t program = ::fork();
     if (program == 0) {
         rlimit core{};
@@ -116,18 +117,21 @@ Exposure ExposureOf(std::vector<const char*> argv) {
     if (::geteuid() == 0) {
         std::error_code failed;
         std::filesystem::copy_file(argv[0], copy, failed);
-        if (failed || ::chmod(runnable.Path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0)
+        if (failed || ::chmod(runnable.Path().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0) {
             return {};
+        }
         argv[0] = copy.c_str();
     }
     int report[2];
-    if (::pipe(report) != 0)
+    if (::pipe(report) != 0) {
         return {};
+    }
     const pid_t watcher = ::fork();
     if (watcher == 0) {
         Exposure exposure;
-        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0))
+        if (::geteuid() != 0 || (::setgid(65534) == 0 && ::setuid(65534) == 0)) {
             exposure = Watch(argv, config.Path());
+        }
         ::_exit(::write(report[1], &exposure, sizeof exposure) == sizeof exposure ? 0 : 1);
     }
     ::close(report[1]);
@@ -164,23 +168,27 @@ TEST(Hardening, NoCoreFileAndNoDebuggerForEitherProgram) {
 bool BindsEverySymbolAtStart(const std::string& path) {
     const std::string image = zorvan::testing::ReadText(path);
     Elf64_Ehdr header{};
-    if (image.size() < sizeof header)
+    if (image.size() < sizeof header) {
         return false;
+    }
     std::memcpy(&header, image.data(), sizeof header);
     for (std::size_t index = 0; index < header.e_phnum; ++index) {
         Elf64_Phdr segment{};
         const std::size_t at = header.e_phoff + index * sizeof segment;
-        if (at + sizeof segment > image.size())
+        if (at + sizeof segment > image.size()) {
             return false;
+        }
         std::memcpy(&segment, image.data() + at, sizeof segment);
-        if (segment.p_type != PT_DYNAMIC || segment.p_offset + segment.p_filesz > image.size())
+        if (segment.p_type != PT_DYNAMIC || segment.p_offset + segment.p_filesz > image.size()) {
             continue;
+        }
         for (std::size_t entry = 0; entry + sizeof(Elf64_Dyn) <= segment.p_filesz; entry += sizeof(Elf64_Dyn)) {
             Elf64_Dyn dynamic{};
             std::memcpy(&dynamic, image.data() + segment.p_offset + entry, sizeof dynamic);
             if ((dynamic.d_tag == DT_FLAGS && (dynamic.d_un.d_val & DF_BIND_NOW) != 0) ||
-                (dynamic.d_tag == DT_FLAGS_1 && (dynamic.d_un.d_val & DF_1_NOW) != 0))
+                (dynamic.d_tag == DT_FLAGS_1 && (dynamic.d_un.d_val & DF_1_NOW) != 0)) {
                 return true;
+            }
         }
     }
     return false;

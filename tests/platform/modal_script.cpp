@@ -21,8 +21,9 @@ namespace {
 void RunScript(QDialog* window, const std::function<void(QDialog& window)>& script) {
     const QPointer<QDialog> guard(window);
     script(*window);
-    if (guard && guard->isVisible())
+    if (guard && guard->isVisible()) {
         QTest::keyClick(guard, Qt::Key_Escape);
+    }
 }
 
 }  // namespace
@@ -30,10 +31,11 @@ void RunScript(QDialog* window, const std::function<void(QDialog& window)>& scri
 int RunModal(CDialog& dialog, const std::function<void(QDialog& window)>& script) {
     QTimer::singleShot(0, [&dialog, &script] {
         auto* window = static_cast<QDialog*>(dialog.GetSafeWidget());
-        if (WaitUntilActive(window))
+        if (WaitUntilActive(window)) {
             RunScript(window, script);
-        else
+        } else {
             QTest::qFail("the dialog never became active", __FILE__, __LINE__);
+        }
     });
     return dialog.DoModal();
 }
@@ -45,10 +47,11 @@ void ScriptNextDialog(const QString& title, const std::function<void(QDialog& wi
             window = qobject_cast<QDialog*>(QApplication::activeWindow());
             return window && window->windowTitle() == title;
         });
-        if (up)
+        if (up) {
             RunScript(window, script);
-        else
+        } else {
             QTest::qFail(qPrintable(title + QStringLiteral(" never became active")), __FILE__, __LINE__);
+        }
     });
 }
 
@@ -69,8 +72,9 @@ void AnswerNextMessageBox(AnsweredMessageBox& answered) {
             box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             return box && QApplication::activeWindow() == box;
         });
-        if (!up)
+        if (!up) {
             return;
+        }
         answered.shown = true;
         answered.caption = box->windowTitle();
         answered.text = box->text();
@@ -86,15 +90,17 @@ void AddLeavingRows(const char* buttonCaption) {
     QTest::addColumn<QString>("leaving");
     QTest::newRow("Escape") << QStringLiteral("Escape");
     QTest::newRow("close box") << QStringLiteral("close box");
-    if (buttonCaption)
+    if (buttonCaption) {
         QTest::newRow(buttonCaption) << QString::fromLatin1(buttonCaption);
+    }
 }
 
 void Leave(QDialog& window, const QString& leaving, QAbstractButton* button) {
-    if (leaving == QLatin1String("Escape"))
+    if (leaving == QLatin1String("Escape")) {
         PressKey(Qt::Key_Escape);
-    else if (leaving == QLatin1String("close box"))
+    } else if (leaving == QLatin1String("close box")) {
         window.close();
-    else
+    } else {
         button->click();
+    }
 }

@@ -61,8 +61,9 @@ private slots:
         QTest::addColumn<int>("cursor");
         const auto keys = [](std::initializer_list<QKeyCombination> combinations) {
             QTestEventList list;
-            for (const QKeyCombination combination : combinations)
+            for (const QKeyCombination combination : combinations) {
                 list.addKeyClick(combination.key(), combination.keyboardModifiers());
+            }
             return list;
         };
         QTest::newRow("typed") << "pass word" << QTestEventList() << "pass word" << 9;
@@ -228,8 +229,9 @@ private slots:
         QCOMPARE(TextOf(*m_field), QByteArray("a\xc3\xbc"
                                               "c"));
         for (const Qt::InputMethodQuery query :
-             {Qt::ImSurroundingText, Qt::ImCurrentSelection, Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor})
+             {Qt::ImSurroundingText, Qt::ImCurrentSelection, Qt::ImTextBeforeCursor, Qt::ImTextAfterCursor}) {
             QCOMPARE(asWidget->inputMethodQuery(query).toString(), QString());
+        }
     }
 
     // A screen reader hears a password field, and a mask for each

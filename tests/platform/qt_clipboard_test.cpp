@@ -15,8 +15,9 @@ namespace {
 // The clipboard holding `bytes` under each type named.
 void Offer(const QStringList& types, const QByteArray& bytes) {
     auto* data = new QMimeData;
-    for (const QString& type : types)
+    for (const QString& type : types) {
         data->setData(type, bytes);
+    }
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -308,8 +308,9 @@ private slots:
             QCOMPARE(window.size(), QSize(scaled(before.width()), before.height()));
             QCOMPARE(window.minimumSize(), window.maximumSize());  // still of fixed size
             QCOMPARE(controls.size(), int(std::size(Items)));
-            for (qsizetype index = 0; index < controls.size(); ++index)
+            for (qsizetype index = 0; index < controls.size(); ++index) {
                 QCOMPARE(controls[index]->geometry(), expected[index]);
+            }
         });
     }
 

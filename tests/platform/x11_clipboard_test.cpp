@@ -26,8 +26,9 @@ constexpr qsizetype kLongest = 1000;  // UTF-16 units; 3000 bytes of UTF-8 at mo
 class OwnerThread {
 public:
     explicit OwnerThread(ClipboardOffer offer) : m_thread([this, offer] { Run(offer); }) {
-        if (m_serving.get_future().wait_for(10s) != std::future_status::ready)
+        if (m_serving.get_future().wait_for(10s) != std::future_status::ready) {
             ADD_FAILURE() << "the owner did not take the clipboard";
+        }
     }
     ~OwnerThread() { Stop(); }
     OwnerThread(const OwnerThread&) = delete;
@@ -35,8 +36,9 @@ public:
 
     void Stop() {
         m_stop = true;
-        if (m_thread.joinable())
+        if (m_thread.joinable()) {
             m_thread.join();
+        }
     }
     int Requests() const { return m_requests; }
     int PiecesSent() const { return m_piecesSent; }
@@ -191,8 +193,9 @@ TEST(X11Clipboard, GivesUpOnAGrabbedServer) {
         // Once the grab is over, a read goes through again.
         const auto until = std::chrono::steady_clock::now() + 5s;
         std::optional<QString> again;
-        while (!again && std::chrono::steady_clock::now() < until)
+        while (!again && std::chrono::steady_clock::now() < until) {
             again = Read();
+        }
         EXPECT_EQ(again, QStringLiteral("otp-md5 499 ke1234"));
     }
     {
@@ -213,8 +216,9 @@ long PeakResidentKilobytesSinceLast() {
     long peak = 0;
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
+        if (line.rfind("VmHWM:", 0) == 0) {
             peak = std::stol(line.substr(6));
+        }
     }
     std::ofstream("/proc/self/clear_refs") << "5";
     return peak;

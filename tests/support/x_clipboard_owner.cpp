@@ -18,14 +18,16 @@ PropertyFlood::PropertyFlood(const std::string& display, xcb_window_t window, xc
                              int connections, std::chrono::milliseconds limit)
     : m_window(window) {
     const auto end = std::chrono::steady_clock::now() + limit;
-    for (int connection = 0; connection < connections; ++connection)
+    for (int connection = 0; connection < connections; ++connection) {
         m_threads.emplace_back([this, display, property, type, end] { Rewrite(display, property, type, end); });
+    }
 }
 
 PropertyFlood::~PropertyFlood() {
     m_stop = true;
-    for (std::thread& thread : m_threads)
+    for (std::thread& thread : m_threads) {
         thread.join();
+    }
 }
 
 void PropertyFlood::Rewrite(const std::string& display, xcb_atom_t property, xcb_atom_t type,
@@ -33,14 +35,17 @@ void PropertyFlood::Rewrite(const std::string& display, xcb_atom_t property, xcb
     xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), nullptr);
     for (unsigned int writes = 1; !m_stop && xcb_connection_has_error(connection) == 0; ++writes) {
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, property, type, 8, 1, "f");
-        if (writes % 64 != 0)
+        if (writes % 64 != 0) {
             continue;
+        }
         // Errors come back once the window is gone; none is kept.
         xcb_flush(connection);
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection))
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             std::free(event);
-        if (std::chrono::steady_clock::now() > end)
+        }
+        if (std::chrono::steady_clock::now() > end) {
             break;
+        }
     }
     xcb_disconnect(connection);
 }
@@ -59,8 +64,9 @@ XClipboardOwner::XClipboardOwner(xcb_connection_t* connection, std::string displ
 xcb_atom_t XClipboardOwner::Atom(const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    if (reply == nullptr)
+    if (reply == nullptr) {
         throw std::runtime_error(std::string("cannot intern the atom ") + name);
+    }
     const xcb_atom_t atom = reply->atom;
     std::free(reply);
     return atom;
@@ -70,8 +76,9 @@ void XClipboardOwner::Serve(ClipboardOffer offer) {
     m_offer = std::move(offer);
     m_selection = Atom(m_offer.selection.c_str());
     m_offerTargets.clear();
-    for (const std::string& target : m_offer.targets)
+    for (const std::string& target : m_offer.targets) {
         m_offerTargets.push_back(Atom(target.c_str()));
+    }
     // An empty append changes nothing but brings a time stamp.
     xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
     xcb_flush(m_connection);
@@ -96,14 +103,16 @@ bool XClipboardOwner::Handle(const xcb_generic_event_t& event) {
     }
     case XCB_SELECTION_REQUEST:
         ++m_requests;
-        if (!m_offer.silent)
+        if (!m_offer.silent) {
             Answer(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+        }
         break;
     case XCB_DESTROY_NOTIFY: {
         const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
         std::erase_if(m_transfers, [&](const Transfer& transfer) { return transfer.requestor == gone; });
-        if (m_flood && m_flood->Window() == gone)
+        if (m_flood && m_flood->Window() == gone) {
             m_flood.reset();
+        }
         break;
     }
     default:
@@ -133,8 +142,9 @@ void XClipboardOwner::Answer(const xcb_selection_request_event_t& request) {
     } else if (offered && m_offer.bytes.size() <= m_offer.piece) {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, request.requestor, answer.property, request.target, 8,
                             static_cast<std::uint32_t>(m_offer.bytes.size()), m_offer.bytes.data());
-        if (m_offer.grabsServer)
+        if (m_offer.grabsServer) {
             xcb_grab_server(m_connection);
+        }
         ++m_textsServed;
     } else if (offered) {
         // The size first; a piece each time the requestor has deleted the
@@ -157,12 +167,14 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
     const auto transfer = std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& t) {
         return t.requestor == requestor && t.property == property;
     });
-    if (transfer == m_transfers.end())
+    if (transfer == m_transfers.end()) {
         return;
+    }
     if (m_offer.floodConnections > 0) {
-        if (!m_flood)
+        if (!m_flood) {
             m_flood = std::make_unique<PropertyFlood>(m_display, requestor, property, transfer->type,
                                                       m_offer.floodConnections, kLongestFlood);
+        }
         return;
     }
     const std::size_t length = std::min(m_offer.piece, m_offer.bytes.size() - transfer->offset);

@@ -222,8 +222,9 @@ private slots:
             Type(challengeEdit, challenge);
             Type(passwordEdit, passPhrase);
             AnsweredMessageBox box;
-            if (!succeeds)
+            if (!succeeds) {
                 AnswerNextMessageBox(box);
+            }
             Button(dialog, IDOK)->click();
 
             QCOMPARE(QString::fromUtf8(passwordEdit->Text().GetString()), cleared ? QString() : passPhrase);
@@ -266,17 +267,19 @@ private slots:
             QString challengeUnderTheBox;
             QTimer::singleShot(0, [&] {
                 QWidget* box = nullptr;
-                if (!QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }))
+                if (!QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; })) {
                     return;
+                }
                 window.activateWindow();
                 boxKeptTheInput = QTest::qWaitFor([&] { return QApplication::activeWindow() == box; });
                 QTest::qWait(50);
                 boxKeptTheInput = boxKeptTheInput && QApplication::activeWindow() == box;
                 challengeUnderTheBox = challenge->text();
-                if (boxKeptTheInput)
+                if (boxKeptTheInput) {
                     PressKey(Qt::Key_Return);  // the keyboard is the box's
-                else
+                } else {
                     static_cast<QMessageBox*>(box)->button(QMessageBox::Ok)->click();
+                }
             });
             Button(dialog, IDOK)->click();
             QVERIFY(boxKeptTheInput);
@@ -508,19 +511,24 @@ private slots:
         QTest::addColumn<int>("pointSize");
         QStringList families{QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
                              QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans Mono")};
-        for (const QString& family : QFontDatabase::families(QFontDatabase::Latin))
-            if (!families.contains(family))
+        for (const QString& family : QFontDatabase::families(QFontDatabase::Latin)) {
+            if (!families.contains(family)) {
                 families.append(family);
-        for (const QString& family : families)
-            for (const int pointSize : {9, 10, 11, 14})
+            }
+        }
+        for (const QString& family : families) {
+            for (const int pointSize : {9, 10, 11, 14}) {
                 QTest::addRow("%s %d", qPrintable(family), pointSize) << family << pointSize;
+            }
+        }
     }
 
     void widestResponseIsTheWidestMeasured() {
         QFETCH(QString, family);
         QFETCH(int, pointSize);
-        if (!QFontDatabase::families().contains(family))
+        if (!QFontDatabase::families().contains(family)) {
             QSKIP("the font is not installed");
+        }
         const QFontMetricsF metrics(QFont(family, pointSize));
         QString widest;
         qreal widestWidth = -1;

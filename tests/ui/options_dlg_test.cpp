@@ -53,16 +53,18 @@ void WritePreferences(const Preferences& values) {
 
 QCheckBox* CheckBox(QDialog& options, const QString& text) {
     for (QCheckBox* box : options.findChildren<QCheckBox*>()) {
-        if (box->text() == text)
+        if (box->text() == text) {
             return box;
+        }
     }
     return nullptr;
 }
 
 QAbstractButton* Button(QDialog& window, const QString& text) {
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->text() == text)
+        if (button->text() == text) {
             return button;
+        }
     }
     return nullptr;
 }
@@ -89,8 +91,9 @@ void InOptions(QDialog& calculatorWindow, const std::function<void(QDialog& opti
 
 // Every control changed from what it showed.
 void ChangeEverything(QDialog& options) {
-    for (QCheckBox* box : options.findChildren<QCheckBox*>())
+    for (QCheckBox* box : options.findChildren<QCheckBox*>()) {
         box->click();
+    }
     QRadioButton* md4 = options.findChild<QRadioButton*>();
     (md4->isChecked() ? static_cast<QAbstractButton*>(Button(options, QStringLiteral("MD&5 (OPIE)"))) : md4)->click();
 }
@@ -120,8 +123,9 @@ private slots:
                 QVERIFY(save->isDefault());
                 QVERIFY(!static_cast<QPushButton*>(Button(options, QStringLiteral("&Apply")))->isDefault());
                 // The desktop font may be wider than the template's: no text is cut.
-                for (QCheckBox* box : options.findChildren<QCheckBox*>())
+                for (QCheckBox* box : options.findChildren<QCheckBox*>()) {
                     QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+                }
                 // The first tab stop has the focus.
                 QCOMPARE(QApplication::focusWidget(), Button(options, QStringLiteral("MD&4 (S/Key)")));
             });
@@ -185,8 +189,9 @@ private slots:
                     QCOMPARE(groupOf(button->text()), QStringLiteral("Algorithm"));
                     QCOMPARE(QAccessible::queryAccessibleInterface(button)->role(), QAccessible::RadioButton);
                 }
-                for (QCheckBox* box : options.findChildren<QCheckBox*>())
+                for (QCheckBox* box : options.findChildren<QCheckBox*>()) {
                     QCOMPARE(groupOf(box->text()), QStringLiteral("Preferences"));
+                }
                 QCOMPARE(groupOf(QStringLiteral("&Save")), QString());
             });
         });
@@ -301,8 +306,9 @@ private slots:
         CCalculatorDlg calculator;
         RunModal(calculator, [&](QDialog& window) {
             InOptions(window, [&](QDialog& options) {
-                if (chooseMd4)
+                if (chooseMd4) {
                     Button(options, QStringLiteral("MD&4 (S/Key)"))->click();
+                }
                 Button(options, QStringLiteral("&Save"))->click();
             });
             QCOMPARE(ProfileText(), QStringLiteral("[Defaults]\nAutoCopy=1\nAutoPaste=1\nAutoDecrement=0\nAutoClear=0\n"

@@ -14,11 +14,13 @@ void RemoveProfile() {
 
 void WriteProfile(std::initializer_list<std::pair<const char*, const char*>> entries) {
     QByteArray text = "[Defaults]\n";
-    for (const auto& [key, value] : entries)
+    for (const auto& [key, value] : entries) {
         text += QByteArray(key) + '=' + value + '\n';
+    }
     QFile file(ProfilePath());
-    if (file.open(QIODevice::WriteOnly))
+    if (file.open(QIODevice::WriteOnly)) {
         file.write(text);
+    }
 }
 
 QString ProfileText() {

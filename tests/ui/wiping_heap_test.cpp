@@ -28,8 +28,9 @@ std::size_t MarkedBytesLeftAfterRelease(std::size_t size) {
     void* after = std::malloc(16);
     std::free(reached);
     std::size_t left = 0;
-    for (std::size_t i = 16; i < size; ++i)
+    for (std::size_t i = 16; i < size; ++i) {
         left += reached[i] == kMark;
+    }
     std::free(after);
     return left;
 }
@@ -37,8 +38,9 @@ std::size_t MarkedBytesLeftAfterRelease(std::size_t size) {
 TEST(WipingHeap, WipesEveryBlockItReleases) {
     // Sizes the C library caches per thread, and sizes it keeps in its bins;
     // a block of 128 KiB and more is mapped on its own, and gone once released.
-    for (const std::size_t size : {24u, 40u, 1000u, 5000u, 100000u})
+    for (const std::size_t size : {24u, 40u, 1000u, 5000u, 100000u}) {
         EXPECT_EQ(MarkedBytesLeftAfterRelease(size), 0u) << size << " bytes";
+    }
 }
 
 TEST(WipingHeap, WipesTheBlockItLeavesWhenABlockGrows) {
@@ -50,8 +52,9 @@ TEST(WipingHeap, WipesTheBlockItLeavesWhenABlockGrows) {
     ASSERT_NE(grown, nullptr);
     ASSERT_NE(grown, reached);
     std::size_t left = 0;
-    for (std::size_t i = 16; i < kSize; ++i)
+    for (std::size_t i = 16; i < kSize; ++i) {
         left += reached[i] == 0xA5;
+    }
     EXPECT_EQ(left, 0u);
     EXPECT_EQ(grown[kSize - 1], 0xA5);
     std::free(grown);
@@ -84,8 +87,9 @@ unsigned char* outer;
 
 void ReportWhatChanged() {
     std::size_t changed = 0;
-    for (std::size_t i = 48; i < kOuterSize; ++i)
+    for (std::size_t i = 48; i < kOuterSize; ++i) {
         changed += outer[i] != kOuterMark;
+    }
     std::fprintf(stderr, "%zu bytes changed\n", changed);
     std::_Exit(0);
 }

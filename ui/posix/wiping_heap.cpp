@@ -58,13 +58,15 @@ std::uintptr_t AddressOf(const void* block) { return reinterpret_cast<std::uintp
 // The bytes the block holds as the word in front of it tells them, or 0 when
 // that word could not be a block's the C library would release.
 std::size_t HeldBytes(const void* block) {
-    if (AddressOf(block) % kAlignment != 0)
+    if (AddressOf(block) % kAlignment != 0) {
         return 0;
+    }
     std::size_t header;
     std::memcpy(&header, static_cast<const char*>(block) - kWord, kWord);
     const std::size_t size = header & ~kFlags;
-    if (size < kLeastSize || size % kAlignment != 0 || AddressOf(block) - 2 * kWord > UINTPTR_MAX - size)
+    if (size < kLeastSize || size % kAlignment != 0 || AddressOf(block) - 2 * kWord > UINTPTR_MAX - size) {
         return 0;
+    }
     return (header & kMappedFlag) != 0 ? size - 2 * kWord : size - kWord;
 }
 
@@ -73,8 +75,9 @@ std::size_t HeldBytes(const void* block) {
 std::uintptr_t MarkSecret() {
     static const std::uintptr_t secret = [] {
         std::uintptr_t value = 0;
-        if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+        if (getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value)) {
             value = 0;
+        }
         return value;
     }();
     return secret;
@@ -98,8 +101,9 @@ void* Marked(void* block) {
 // included, or 0 for any other pointer.
 std::size_t MarkedBytes(void* block) {
     const std::size_t held = HeldBytes(block);
-    if (held == 0)
+    if (held == 0) {
         return 0;
+    }
     std::uintptr_t mark;
     std::memcpy(&mark, MarkPlace(block, held), kWord);
     return mark == MarkOf(block) ? held : 0;
@@ -116,10 +120,12 @@ std::size_t WithMark(std::size_t size) {
 // library's explicit_bzero clears a word at a time, and, like SecureWipe, is
 // never optimised away.
 void WipeAndFree(void* block) noexcept {
-    if (block == nullptr)
+    if (block == nullptr) {
         return;
-    if (const std::size_t held = MarkedBytes(block))
+    }
+    if (const std::size_t held = MarkedBytes(block)) {
         explicit_bzero(block, held);
+    }
     __libc_free(block);
 }
 
@@ -143,8 +149,9 @@ void* malloc(std::size_t size) { return Marked(__libc_malloc(WithMark(size))); }
 // A product that overflows goes to the C library as it is, to be refused.
 void* calloc(std::size_t count, std::size_t size) {
     std::size_t total;
-    if (__builtin_mul_overflow(count, size, &total))
+    if (__builtin_mul_overflow(count, size, &total)) {
         return __libc_calloc(count, size);
+    }
     return Marked(__libc_calloc(1, WithMark(total)));
 }
 
@@ -154,20 +161,24 @@ void free(void* block) { WipeAndFree(block); }
 // that is large enough already stays as it is. A pointer this heap did not
 // hand out goes to the C library's own realloc, which checks it.
 void* realloc(void* block, std::size_t size) {
-    if (block == nullptr)
+    if (block == nullptr) {
         return malloc(size);
+    }
     if (size == 0) {
         WipeAndFree(block);
         return nullptr;
     }
     const std::size_t held = MarkedBytes(block);
-    if (held == 0)
+    if (held == 0) {
         return __libc_realloc(block, size);
-    if (size <= held - kWord)
+    }
+    if (size <= held - kWord) {
         return block;
+    }
     void* grown = malloc(size);
-    if (grown == nullptr)
+    if (grown == nullptr) {
         return nullptr;
+    }
     std::memcpy(grown, block, held - kWord);
     WipeAndFree(block);
     return grown;
@@ -184,11 +195,13 @@ void* memalign(std::size_t alignment, std::size_t size) { return Marked(__libc_m
 void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
 
 int posix_memalign(void** result, std::size_t alignment, std::size_t size) {
-    if (!IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0)
+    if (!IsPowerOfTwo(alignment) || alignment % sizeof(void*) != 0) {
         return EINVAL;
+    }
     void* block = memalign(alignment, size);
-    if (block == nullptr)
+    if (block == nullptr) {
         return ENOMEM;
+    }
     *result = block;
     return 0;
 }

@@ -11,8 +11,9 @@ namespace zorvan::cli::test {
 namespace {
 
 void Check(bool succeeded, const char* what) {
-    if (!succeeded)
+    if (!succeeded) {
         throw std::runtime_error(what);
+    }
 }
 
 // Reads both pipes to their ends at once, so that neither can fill up and
@@ -24,8 +25,9 @@ void CollectOutput(int outFd, int errFd, const OutputSink& out, const OutputSink
     while (open > 0) {
         Check(poll(fds, 2, -1) >= 0, "poll");
         for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
+            if (fds[i].fd < 0 || fds[i].revents == 0) {
                 continue;
+            }
             char buffer[65536];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
@@ -49,8 +51,9 @@ pid_t StartWriter(int fd, const std::string& input) {
         std::size_t written = 0;
         while (written < input.size()) {
             const ssize_t did = write(fd, input.data() + written, input.size() - written);
-            if (did <= 0)
+            if (did <= 0) {
                 _exit(0);
+            }
             written += static_cast<std::size_t>(did);
         }
         _exit(0);
@@ -68,8 +71,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
+    }
     argv.push_back(nullptr);
 
     const pid_t pid = fork();
@@ -78,8 +82,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         dup2(in[0], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
-        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
             close(fd);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -12,13 +12,15 @@ namespace zorvan::cli::test {
 namespace {
 
 void Check(bool succeeded, const char* what) {
-    if (!succeeded)
+    if (!succeeded) {
         throw std::runtime_error(what);
+    }
 }
 
 std::wstring Wide(const std::string& text) {
-    if (text.empty())
+    if (text.empty()) {
         return {};
+    }
     const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
@@ -29,8 +31,9 @@ std::wstring Wide(const std::string& text) {
 // holds no blank and no quote (as cmd.exe needs its redirections), else in
 // quotes, with each quote and the backslashes before one escaped.
 std::wstring Quoted(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) {
         return argument;
+    }
     std::wstring quoted = L"\"";
     std::size_t backslashes = 0;
     for (const wchar_t c : argument) {
@@ -64,8 +67,9 @@ Pipe MakePipe(bool programReads) {
 void Collect(HANDLE from, const OutputSink& sink) {
     char buffer[65536];
     DWORD got = 0;
-    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    while (ReadFile(from, buffer, sizeof buffer, &got, nullptr) && got > 0) {
         sink(std::string_view(buffer, got));
+    }
     CloseHandle(from);
 }
 
@@ -90,8 +94,9 @@ std::string OwnFolder() {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input, const OutputSink& sink) {
     std::wstring commandLine = Quoted(Wide(program));
-    for (const std::string& argument : arguments)
+    for (const std::string& argument : arguments) {
         commandLine += L" " + Quoted(Wide(argument));
+    }
 
     const Pipe in = MakePipe(true);
     const Pipe out = MakePipe(false);
@@ -117,8 +122,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
         std::size_t written = 0;
         DWORD did = 0;
         while (written < input.size() &&
-               WriteFile(in.write, input.data() + written, static_cast<DWORD>(input.size() - written), &did, nullptr))
+               WriteFile(in.write, input.data() + written, static_cast<DWORD>(input.size() - written), &did, nullptr)) {
             written += did;
+        }
         CloseHandle(in.write);
     });
     std::thread errors([&] { Collect(err.read, collectErr); });
@@ -131,8 +137,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     GetExitCodeProcess(process.hProcess, &exitCode);
     result.exitCode = static_cast<int>(exitCode);
     PROCESS_MEMORY_COUNTERS memory{};
-    if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
+    if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory)) {
         result.peakResidentKilobytes = static_cast<long>(memory.PeakWorkingSetSize / 1024);
+    }
     CloseHandle(process.hProcess);
     return result;
 }
