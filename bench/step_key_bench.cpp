@@ -27,10 +27,10 @@ namespace {
 using zorvan::HashAlgorithm;
 using zorvan::OtpKey;
 
-constexpr std::size_t kBufferSize = 8192;
-constexpr std::size_t kBlocksPerBuffer = kBufferSize / 64;
-constexpr std::uint32_t kStepsPerBatch = 10000;
-constexpr int kAddsPerBatch = 1 << 20;
+constexpr std::size_t BufferSize = 8192;
+constexpr std::size_t BlocksPerBuffer = BufferSize / 64;
+constexpr std::uint32_t StepsPerBatch = 10000;
+constexpr int AddsPerBatch = 1 << 20;
 
 const char* Name(HashAlgorithm algorithm) { return algorithm == zorvan::MD4 ? "MD4" : "MD5"; }
 
@@ -49,14 +49,14 @@ double LatencyLimit(HashAlgorithm algorithm) {
 void RunAddChain() {
     std::uint64_t sum = 0;
 #pragma GCC unroll 64
-    for (int i = 0; i < kAddsPerBatch; ++i) {
+    for (int i = 0; i < AddsPerBatch; ++i) {
         sum += 1;
         asm("" : "+r"(sum));
     }
     benchmark::DoNotOptimize(sum);
 }
 
-// Times batches of kStepsPerBatch steps, each after an add chain that the
+// Times batches of StepsPerBatch steps, each after an add chain that the
 // benchmark's own timer leaves out: the clock is measured within
 // milliseconds of the steps it counts, so a change of clock speed in the
 // course of a run does not show as a change in cycles.
@@ -64,7 +64,7 @@ template <typename RunSteps>
 void TimeStepsInCycles(benchmark::State& state, HashAlgorithm algorithm, RunSteps runSteps) {
     using Clock = std::chrono::steady_clock;
     Clock::duration adds{}, steps{};
-    while (state.KeepRunningBatch(kStepsPerBatch)) {
+    while (state.KeepRunningBatch(StepsPerBatch)) {
         state.PauseTiming();
         const Clock::time_point addsStart = Clock::now();
         RunAddChain();
@@ -74,8 +74,8 @@ void TimeStepsInCycles(benchmark::State& state, HashAlgorithm algorithm, RunStep
         runSteps();
         steps += Clock::now() - stepsStart;
     }
-    const double cycleSeconds = std::chrono::duration<double>(adds).count() / kAddsPerBatch /
-                                static_cast<double>(state.iterations() / kStepsPerBatch);
+    const double cycleSeconds = std::chrono::duration<double>(adds).count() / AddsPerBatch /
+                                static_cast<double>(state.iterations() / StepsPerBatch);
     const double cycles =
         std::chrono::duration<double>(steps).count() / cycleSeconds / static_cast<double>(state.iterations());
     state.counters["cycles_per_step"] = cycles;
@@ -86,7 +86,7 @@ void TimeStepsInCycles(benchmark::State& state, HashAlgorithm algorithm, RunStep
 // OpenSSL's best per-block cost: long updates, so that nothing but the block
 // function counts.
 void OpenSslBlock(benchmark::State& state, const EVP_MD* digest) {
-    const std::vector<unsigned char> buffer(kBufferSize, 0x5a);
+    const std::vector<unsigned char> buffer(BufferSize, 0x5a);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     EVP_DigestInit_ex(context, digest, nullptr);
     for (auto _ : state) {
@@ -94,16 +94,16 @@ void OpenSslBlock(benchmark::State& state, const EVP_MD* digest) {
         benchmark::ClobberMemory();
     }
     EVP_MD_CTX_free(context);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kBufferSize));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(BufferSize));
 }
 
-constexpr OtpKey kFirstKey = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
+constexpr OtpKey FirstKey = {0x9e, 0x87, 0x61, 0x34, 0xd9, 0x04, 0x99, 0xdd};
 
 // One call per step, each step feeding the next.
 void StepKey(benchmark::State& state, HashAlgorithm algorithm) {
-    OtpKey key = kFirstKey;
+    OtpKey key = FirstKey;
     TimeStepsInCycles(state, algorithm, [&] {
-        for (std::uint32_t step = 0; step < kStepsPerBatch; ++step) {
+        for (std::uint32_t step = 0; step < StepsPerBatch; ++step) {
             zorvan::StepKey(key, algorithm);
             benchmark::DoNotOptimize(key);
         }
@@ -112,16 +112,16 @@ void StepKey(benchmark::State& state, HashAlgorithm algorithm) {
 
 // A chain of steps in one call, as a computation runs them.
 void StepKeyRepeatedly(benchmark::State& state, HashAlgorithm algorithm) {
-    OtpKey key = kFirstKey;
+    OtpKey key = FirstKey;
     TimeStepsInCycles(state, algorithm, [&] {
-        zorvan::StepKeyRepeatedly(key, algorithm, kStepsPerBatch);
+        zorvan::StepKeyRepeatedly(key, algorithm, StepsPerBatch);
         benchmark::DoNotOptimize(key);
     });
 }
 
 // The ordinary way to step: a one-shot digest of the 8-byte key, then the fold.
 void OpenSslOneShotStep(benchmark::State& state, const EVP_MD* digest) {
-    OtpKey key = kFirstKey;
+    OtpKey key = FirstKey;
     zorvan::Digest128 output;
     for (auto _ : state) {
         EVP_Digest(key.data(), key.size(), output.data(), nullptr, digest, nullptr);
@@ -171,7 +171,7 @@ public:
             const double nanoseconds =
                 run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (kind == "OpenSslBlock") {
-                m_blockNanoseconds[digest] = nanoseconds / kBlocksPerBuffer;
+                m_blockNanoseconds[digest] = nanoseconds / BlocksPerBuffer;
                 run.counters["ns_per_block"] = m_blockNanoseconds[digest];
             } else if ((kind == "StepKey" || kind == "StepKeyRepeatedly") && m_blockNanoseconds.count(digest) != 0) {
                 run.counters["x_openssl_block"] = nanoseconds / m_blockNanoseconds[digest];

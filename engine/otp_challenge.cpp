@@ -31,11 +31,11 @@ bool MarksExtendedResponses(std::string_view token) {
 // "otp-" and letters and digits: the word of a digest, such as RFC 2289's
 // "otp-sha256" of later hosts, that this program does not compute.
 bool NamesAnotherAlgorithm(std::string_view token) {
-    constexpr std::string_view prefix = "otp-";
-    if (token.size() <= prefix.size() || !EqualsIgnoringAsciiCase(token.substr(0, prefix.size()), prefix)) {
+    constexpr std::string_view Prefix = "otp-";
+    if (token.size() <= Prefix.size() || !EqualsIgnoringAsciiCase(token.substr(0, Prefix.size()), Prefix)) {
         return false;
     }
-    return std::all_of(token.begin() + prefix.size(), token.end(), [](char c) {
+    return std::all_of(token.begin() + Prefix.size(), token.end(), [](char c) {
         return (c >= '0' && c <= '9') || (LowerCaseAscii(c) >= 'a' && LowerCaseAscii(c) <= 'z');
     });
 }

@@ -14,12 +14,12 @@ bool IsLetterOrDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c
 
 // "The new seed 'SEED' REASON", in room taken at once.
 bool WriteSeedProblem(std::string& problem, std::string_view seed, std::string_view reason) {
-    constexpr std::string_view opening = "The new seed '";
-    constexpr std::string_view closing = "' ";
-    if (!ReserveText(problem, opening.size() + seed.size() + closing.size() + reason.size())) {
+    constexpr std::string_view Opening = "The new seed '";
+    constexpr std::string_view Closing = "' ";
+    if (!ReserveText(problem, Opening.size() + seed.size() + Closing.size() + reason.size())) {
         return false;
     }
-    problem.append(opening).append(seed).append(closing).append(reason);
+    problem.append(Opening).append(seed).append(Closing).append(reason);
     return true;
 }
 

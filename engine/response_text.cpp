@@ -31,15 +31,15 @@ void ResponseText::Append(std::string_view text) {
 
 void ResponseText::AppendResponse(const OtpKey& key, ResponseEncoding encoding) {
     if (encoding == ResponseEncoding::Hex) {
-        static constexpr char kDigits[] = "0123456789abcdef";
+        static constexpr char Digits[] = "0123456789abcdef";
         char hex[19];  // four groups of four digits, three spaces
         std::size_t length = 0;
         for (std::size_t i = 0; i < key.size(); ++i) {
             if (i > 0 && i % 2 == 0) {
                 hex[length++] = ' ';
             }
-            hex[length++] = kDigits[key[i] >> 4];
-            hex[length++] = kDigits[key[i] & 15];
+            hex[length++] = Digits[key[i] >> 4];
+            hex[length++] = Digits[key[i] & 15];
         }
         Append(std::string_view(hex, length));
         SecureWipe(hex, sizeof hex);

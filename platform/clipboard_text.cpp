@@ -13,7 +13,7 @@ namespace {
 // How long another program may take to hand the clipboard's text over. An
 // owner answers within milliseconds; the bound keeps a stuck one from
 // holding the window past the second after which a desktop calls it hung.
-constexpr std::chrono::milliseconds kOwnerPatience{500};
+constexpr std::chrono::milliseconds OwnerPatience{500};
 
 }  // namespace
 
@@ -30,7 +30,7 @@ std::optional<QString> ClipboardTextUpTo(QClipboard::Mode selection, qsizetype l
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const bool ours = selection == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
     if (QGuiApplication::platformName() == QLatin1String("xcb") && !ours) {
-        return ReadX11ClipboardText(selection, longest, kOwnerPatience);
+        return ReadX11ClipboardText(selection, longest, OwnerPatience);
     }
     return ReadQtClipboardText(selection, longest);
 }

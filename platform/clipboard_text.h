@@ -11,7 +11,7 @@
 // refused by its length before it is converted, and on X before it has come
 // whole: megabytes of blanks around a challenge would otherwise be
 // converted, parsed and pasted on every activation.
-inline constexpr qsizetype kLongestClipboardText = 65536;
+inline constexpr qsizetype LongestClipboardText = 65536;
 
 // The text of the clipboard, or of the primary selection for
 // QClipboard::Selection, for auto paste and for a paste into the password

@@ -51,7 +51,7 @@ HICON CWinApp::LoadIcon(UINT id) const {
 }
 
 BOOL ReadClipboardText(CString& text) {
-    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, kLongestClipboardText);
+    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, LongestClipboardText);
     if (!clipboardText) {
         return FALSE;
     }

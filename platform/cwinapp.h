@@ -35,6 +35,6 @@ private:
 CWinApp* AfxGetApp();
 
 // The clipboard's text as 8-bit text, or false when ClipboardTextUpTo gives
-// none: a text of more than kLongestClipboardText characters is refused
+// none: a text of more than LongestClipboardText characters is refused
 // before it is converted.
 BOOL ReadClipboardText(CString& text);

@@ -106,7 +106,7 @@ int CEdit::GetTextShortfall(const char* text) const {
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
     // A line edit scrolls unless one more pixel, for the cursor, fits after
     // the text and its margins.
-    const int available = contents.width() - 2 * kLineEditSideMargin;
+    const int available = contents.width() - 2 * LineEditSideMargin;
     const int needed = qRound(QFontMetricsF(edit->font()).horizontalAdvance(ToQString(text))) + 1;
     return needed - available;
 }

@@ -5,7 +5,7 @@
 class QWidget;
 
 // The pixels a line edit keeps clear on either side of its text.
-inline constexpr int kLineEditSideMargin = 2;
+inline constexpr int LineEditSideMargin = 2;
 
 // The panel a line edit draws itself in, described as QLineEdit describes
 // it: a field that draws itself takes the style's panel, margins and mask

@@ -50,7 +50,7 @@ KeyAction ActionFor(const QKeyEvent& key) {
         Edit edit;
         Step step;
     };
-    static constexpr Entry table[] = {
+    static constexpr Entry Table[] = {
         {Key::MoveToPreviousChar, Edit::Move, Step::PreviousCharacter},
         {Key::MoveToNextChar, Edit::Move, Step::NextCharacter},
         {Key::MoveToStartOfLine, Edit::Move, Step::Start},
@@ -77,7 +77,7 @@ KeyAction ActionFor(const QKeyEvent& key) {
         {Key::Undo, Edit::Ignore, Step::End},
         {Key::Redo, Edit::Ignore, Step::End},
     };
-    for (const Entry& entry : table) {
+    for (const Entry& entry : Table) {
         if (key.matches(entry.key)) {
             return {entry.edit, entry.step};
         }
@@ -124,7 +124,7 @@ void PasswordEdit::SetSelection(int start, int end) {
 }
 
 void PasswordEdit::Paste(QClipboard::Mode mode) {
-    if (const std::optional<QString> text = ClipboardTextUpTo(mode, kLongestClipboardText)) {
+    if (const std::optional<QString> text = ClipboardTextUpTo(mode, LongestClipboardText)) {
         Insert(*text);
     }
 }
@@ -463,7 +463,7 @@ std::size_t PasswordEdit::PositionOfCharacter(int character) const {
 QRect PasswordEdit::TextArea() const {
     const QStyleOptionFrame panel = LineEditPanel(*this, m_frame);
     const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
-    return contents.adjusted(kLineEditSideMargin, 0, -kLineEditSideMargin, 0);
+    return contents.adjusted(LineEditSideMargin, 0, -LineEditSideMargin, 0);
 }
 
 // No mask is measured before there is one: the font's first shaping of the

@@ -13,7 +13,7 @@
 namespace {
 
 // The types QMimeData::text() asks for, in its order.
-constexpr std::array<const char*, 2> kTextTypes{"text/plain;charset=utf-8", "text/plain"};
+constexpr std::array<const char*, 2> TextTypes{"text/plain;charset=utf-8", "text/plain"};
 
 }  // namespace
 
@@ -24,7 +24,7 @@ std::optional<QString> ReadQtClipboardText(QClipboard::Mode selection, qsizetype
     }
     // The types on offer: nothing is read yet.
     const QStringList types = offered->formats();
-    for (const char* type : kTextTypes) {
+    for (const char* type : TextTypes) {
         if (!types.contains(QLatin1String(type))) {
             continue;
         }

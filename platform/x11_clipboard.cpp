@@ -61,7 +61,7 @@ struct TextTarget {
     const char* name;
     Encoding encoding;
 };
-constexpr std::array<TextTarget, 6> kTextTargets{{
+constexpr std::array<TextTarget, 6> TextTargets{{
     {"UTF8_STRING", Encoding::Utf8},
     {"text/plain;charset=utf-8", Encoding::Utf8},
     {"STRING", Encoding::Latin1},
@@ -75,17 +75,16 @@ bool ChangesCharacterSet(std::string_view compoundText) {
 }
 
 // The atoms a request names besides the text targets, in the order kept.
-enum ProtocolAtom : std::size_t { kClipboard, kProperty, kIncr, kTargets, kProtocolAtoms };
-constexpr std::array<const char*, kProtocolAtoms> kProtocolAtomNames{"CLIPBOARD", "ZORVAN_CLIPBOARD", "INCR",
-                                                                     "TARGETS"};
-constexpr std::size_t kAtoms = kProtocolAtoms + kTextTargets.size();
+enum ProtocolAtom : std::size_t { Clipboard, Property, Incr, Targets, ProtocolAtoms };
+constexpr std::array<const char*, ProtocolAtoms> ProtocolAtomNames{"CLIPBOARD", "ZORVAN_CLIPBOARD", "INCR", "TARGETS"};
+constexpr std::size_t Atoms = ProtocolAtoms + TextTargets.size();
 
 const char* AtomName(std::size_t atom) {
-    return atom < kProtocolAtoms ? kProtocolAtomNames[atom] : kTextTargets[atom - kProtocolAtoms].name;
+    return atom < ProtocolAtoms ? ProtocolAtomNames[atom] : TextTargets[atom - ProtocolAtoms].name;
 }
 
 // The most targets read from an owner's list: far more than any offers.
-constexpr std::uint32_t kLongestTargetList = 1024;
+constexpr std::uint32_t LongestTargetList = 1024;
 
 // Property lengths are asked for in 32-bit units: one more than the bytes
 // allowed need, so that a longer value shows as longer.
@@ -103,7 +102,7 @@ public:
     ClipboardRequest& operator=(const ClipboardRequest&) = delete;
 
     bool Open();
-    // The index in kTextTargets of the first text target the owner offers,
+    // The index in TextTargets of the first text target the owner offers,
     // or none.
     std::optional<std::size_t> OfferedTextTarget();
     // The owner's bytes under text target `target`, or false when the owner
@@ -139,7 +138,7 @@ private:
     xcb_atom_t m_selection = XCB_NONE;
     Clock::time_point m_deadline;
     xcb_window_t m_window = XCB_NONE;
-    std::array<xcb_atom_t, kAtoms> m_atoms{};  // by ProtocolAtom, then the text targets'
+    std::array<xcb_atom_t, Atoms> m_atoms{};  // by ProtocolAtom, then the text targets'
     xcb_atom_t m_awaitedTarget = XCB_NONE;
     bool m_answered = false;
     xcb_atom_t m_answer = XCB_NONE;  // the property the owner's answer names
@@ -151,13 +150,13 @@ bool ClipboardRequest::Open() {
         return false;
     }
     // Every atom asked for at once, so that the server answers them together.
-    std::array<xcb_intern_atom_cookie_t, kAtoms> cookies{};
-    for (std::size_t atom = 0; atom < kAtoms; ++atom) {
+    std::array<xcb_intern_atom_cookie_t, Atoms> cookies{};
+    for (std::size_t atom = 0; atom < Atoms; ++atom) {
         const char* name = AtomName(atom);
         cookies[atom] = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     }
     xcb_flush(m_connection);
-    for (std::size_t atom = 0; atom < kAtoms; ++atom) {
+    for (std::size_t atom = 0; atom < Atoms; ++atom) {
         const Reply<xcb_intern_atom_reply_t> reply(
             static_cast<xcb_intern_atom_reply_t*>(AwaitReply(cookies[atom].sequence)));
         if (!reply) {
@@ -165,7 +164,7 @@ bool ClipboardRequest::Open() {
         }
         m_atoms[atom] = reply->atom;
     }
-    m_selection = m_primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : m_atoms[kClipboard];
+    m_selection = m_primary ? xcb_atom_t{XCB_ATOM_PRIMARY} : m_atoms[Clipboard];
     // Property changes on the window carry a text that comes in pieces.
     m_window = xcb_generate_id(m_connection);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
@@ -233,7 +232,7 @@ void ClipboardRequest::Note(const xcb_generic_event_t& event) {
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-        if (change.window == m_window && change.atom == m_atoms[kProperty] && change.state == XCB_PROPERTY_NEW_VALUE) {
+        if (change.window == m_window && change.atom == m_atoms[Property] && change.state == XCB_PROPERTY_NEW_VALUE) {
             m_newValue = true;
         }
         break;
@@ -246,35 +245,35 @@ void ClipboardRequest::Note(const xcb_generic_event_t& event) {
 bool ClipboardRequest::Convert(xcb_atom_t target) {
     m_awaitedTarget = target;
     m_answered = false;
-    xcb_convert_selection(m_connection, m_window, m_selection, target, m_atoms[kProperty], XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, m_window, m_selection, target, m_atoms[Property], XCB_CURRENT_TIME);
     xcb_flush(m_connection);
-    return HandleEventsUntil(m_answered) && m_answer == m_atoms[kProperty];
+    return HandleEventsUntil(m_answered) && m_answer == m_atoms[Property];
 }
 
 // With `andDelete` the property is deleted once it came whole, which tells
 // an owner sending pieces that the next may come.
 PropertyReply ClipboardRequest::ReadProperty(std::uint32_t units, bool andDelete) {
     const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, andDelete ? 1 : 0, m_window,
-                                                              m_atoms[kProperty], XCB_GET_PROPERTY_TYPE_ANY, 0, units);
+                                                              m_atoms[Property], XCB_GET_PROPERTY_TYPE_ANY, 0, units);
     xcb_flush(m_connection);
     return PropertyReply(static_cast<xcb_get_property_reply_t*>(AwaitReply(cookie.sequence)));
 }
 
 std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
-    const xcb_atom_t targets = m_atoms[kTargets];
+    const xcb_atom_t targets = m_atoms[Targets];
     if (!Convert(targets)) {
         return std::nullopt;
     }
     // A list of atoms, typed ATOM as the protocol has it, or TARGETS as some
     // owners type it.
-    const PropertyReply list = ReadProperty(kLongestTargetList, false);
+    const PropertyReply list = ReadProperty(LongestTargetList, false);
     if (!list || (list->type != XCB_ATOM_ATOM && list->type != targets) || list->format != 32) {
         return std::nullopt;
     }
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
     const auto* offeredEnd = offered + xcb_get_property_value_length(list.get()) / 4;
-    for (std::size_t target = 0; target < kTextTargets.size(); ++target) {
-        if (std::find(offered, offeredEnd, m_atoms[kProtocolAtoms + target]) != offeredEnd) {
+    for (std::size_t target = 0; target < TextTargets.size(); ++target) {
+        if (std::find(offered, offeredEnd, m_atoms[ProtocolAtoms + target]) != offeredEnd) {
             return target;
         }
     }
@@ -282,14 +281,14 @@ std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
 }
 
 bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
-    if (!Convert(m_atoms[kProtocolAtoms + target])) {
+    if (!Convert(m_atoms[ProtocolAtoms + target])) {
         return false;
     }
     const PropertyReply whole = ReadProperty(UnitsToAskFor(longestBytes), false);
     if (!whole) {
         return false;
     }
-    if (whole->type == m_atoms[kIncr]) {
+    if (whole->type == m_atoms[Incr]) {
         // The owner announces a text in pieces with a lower bound of its
         // size, and sends the first once the announcement is deleted: a text
         // announced too long is refused before any piece comes.
@@ -299,7 +298,7 @@ bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zor
         if (!announcedFits) {
             return false;
         }
-        xcb_delete_property(m_connection, m_window, m_atoms[kProperty]);
+        xcb_delete_property(m_connection, m_window, m_atoms[Property]);
         xcb_flush(m_connection);
         return ReceiveInPieces(longestBytes, bytes);
     }
@@ -352,7 +351,7 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
     if (text8.ends_with('\0')) {
         text8.remove_suffix(1);
     }
-    const Encoding encoding = kTextTargets[*target].encoding;
+    const Encoding encoding = TextTargets[*target].encoding;
     if (encoding == Encoding::CompoundText && ChangesCharacterSet(text8)) {
         return std::nullopt;
     }

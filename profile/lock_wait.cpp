@@ -6,13 +6,13 @@
 namespace zorvan {
 namespace {
 
-constexpr auto kFirstPause = std::chrono::milliseconds(1);
-constexpr auto kLongestPause = std::chrono::milliseconds(16);
+constexpr auto FirstPause = std::chrono::milliseconds(1);
+constexpr auto LongestPause = std::chrono::milliseconds(16);
 
 }  // namespace
 
 bool TakeLock(LockWait& wait, const std::function<LockTry()>& tryLock) {
-    for (auto pause = kFirstPause;; pause = std::min(pause * 2, kLongestPause)) {
+    for (auto pause = FirstPause;; pause = std::min(pause * 2, LongestPause)) {
         const LockTry tried = tryLock();
         if (tried != LockTry::HeldElsewhere) {
             return tried == LockTry::Locked;

@@ -24,10 +24,10 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // The longest that the writes sharing a wait wait for the lock, in all.
-    static constexpr std::chrono::milliseconds kLongest{2000};
+    static constexpr std::chrono::milliseconds Longest{2000};
 
     // Made as the action begins, just before its writes: the deadline is
-    // kLongest from now.
+    // Longest from now.
     LockWait() = default;
 
     Clock::time_point Deadline() const { return m_deadline; }
@@ -35,7 +35,7 @@ public:
     void MarkRanOut() { m_ranOut = true; }
 
 private:
-    Clock::time_point m_deadline = Clock::now() + kLongest;
+    Clock::time_point m_deadline = Clock::now() + Longest;
     bool m_ranOut = false;
 };
 

@@ -101,8 +101,8 @@ bool zorvan::WriteProfileString(const char* section, const char* key, const char
                 return std::nullopt;
             }
             std::optional<std::string> edited = zorvan::EncodeProfileText(
-                old->form, zorvan::SetIniValue(old->text, section, key, value, zorvan::kProfileLineEnd));
-            return edited && edited->size() <= zorvan::kLargestFile ? edited : std::nullopt;
+                old->form, zorvan::SetIniValue(old->text, section, key, value, zorvan::ProfileLineEnd));
+            return edited && edited->size() <= zorvan::LargestFile ? edited : std::nullopt;
         });
     } catch (const std::bad_alloc&) {
         // Out of memory before the new file replaced the old one: the old

@@ -16,16 +16,16 @@ class LockWait;
 
 // The largest file read: far beyond any settings file, and small enough
 // that a file grown by mistake or on purpose costs next to nothing.
-constexpr std::size_t kLargestFile = std::size_t{1} << 20;
+constexpr std::size_t LargestFile = std::size_t{1} << 20;
 
 // The line end of the system's own text files, which every line written
 // ends in: LF on POSIX systems, CRLF on Windows.
-extern const std::string_view kProfileLineEnd;
+extern const std::string_view ProfileLineEnd;
 
 // The bytes of the profile file `fileName` names (a bare name lies in the
 // profile directory, see ProfilePath); the empty text where there is no
 // such file; nothing where it cannot be read or holds more than
-// kLargestFile bytes.
+// LargestFile bytes.
 std::optional<std::string> ReadProfileFile(const std::string& fileName);
 
 // What a write makes of the file's bytes: the new bytes, or nothing to

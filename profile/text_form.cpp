@@ -6,8 +6,8 @@
 namespace zorvan {
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view Utf16Mark = "\xFF\xFE";
 
 void AppendUtf8(std::string& out, char32_t codePoint) {
     const auto byte = [&](char32_t bits) { out.push_back(static_cast<char>(bits)); };
@@ -77,8 +77,8 @@ std::optional<char32_t> TakeCodePoint(std::string_view& text) {
         }
         codePoint = codePoint << 6 | (next & 0x3F);
     }
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallest[length] || codePoint > 0x10FFFF) {
+    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < Smallest[length] || codePoint > 0x10FFFF) {
         return std::nullopt;
     }
     text.remove_prefix(length);
@@ -106,8 +106,8 @@ std::optional<std::string> Utf8ToUtf16(std::string_view text) {
 }  // namespace
 
 std::optional<ProfileText> DecodeProfileText(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16Mark)) {
-        bytes.remove_prefix(kUtf16Mark.size());
+    if (bytes.starts_with(Utf16Mark)) {
+        bytes.remove_prefix(Utf16Mark.size());
         if (bytes.size() % 2 != 0) {
             return std::nullopt;
         }
@@ -116,8 +116,8 @@ std::optional<ProfileText> DecodeProfileText(std::string_view bytes) {
     if (bytes.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    if (bytes.starts_with(kUtf8Mark)) {
-        return ProfileText{TextForm::Utf8Marked, std::string(bytes.substr(kUtf8Mark.size()))};
+    if (bytes.starts_with(Utf8Mark)) {
+        return ProfileText{TextForm::Utf8Marked, std::string(bytes.substr(Utf8Mark.size()))};
     }
     return ProfileText{TextForm::Plain, std::string(bytes)};
 }
@@ -127,10 +127,10 @@ std::optional<std::string> EncodeProfileText(TextForm form, std::string_view tex
     case TextForm::Plain:
         return std::string(text);
     case TextForm::Utf8Marked:
-        return std::string(kUtf8Mark).append(text);
+        return std::string(Utf8Mark).append(text);
     case TextForm::Utf16Marked:
         if (std::optional<std::string> bytes = Utf8ToUtf16(text)) {
-            return std::string(kUtf16Mark).append(*bytes);
+            return std::string(Utf16Mark).append(*bytes);
         }
         return std::nullopt;
     }

@@ -16,7 +16,7 @@ namespace {
 
 // The buffer the profile string is read into: longer values come back cut
 // to its size less the terminator.
-constexpr std::uint32_t kProfileStringBufferSize = 260;
+constexpr std::uint32_t ProfileStringBufferSize = 260;
 
 // The wait the writes of the user action open on this thread share, and
 // how many UserAction objects stand for it.
@@ -43,7 +43,7 @@ std::int32_t SettingsStore::Read(const IntegerKey& key) const {
 }
 
 std::string SettingsStore::Read(const TextKey& key) const {
-    char buffer[kProfileStringBufferSize];
+    char buffer[ProfileStringBufferSize];
     GetPrivateProfileStringA(Section, key.name, key.defaultValue, buffer, sizeof buffer, m_fileName.c_str());
     return buffer;
 }

@@ -44,8 +44,8 @@ BOOL COptionsDlg::OnInitDialog() {
     m_bClearCheck = m_pCalculator->m_bAutoClear;
     UpdateData(FALSE);
     // The resource ids are unsigned; the radio button calls take them as int.
-    constexpr int md4 = IDC_MD4;
-    CheckRadioButton(md4, IDC_MD5, md4 + m_pCalculator->m_bUseMd5);
+    constexpr int Md4 = IDC_MD4;
+    CheckRadioButton(Md4, IDC_MD5, Md4 + m_pCalculator->m_bUseMd5);
     return TRUE;
 }
 
@@ -92,6 +92,6 @@ void COptionsDlg::ApplyToCalculator() {
     m_pCalculator->m_bAutoCopy = m_bCopyCheck;
     m_pCalculator->m_bAutoDecrement = m_bDecrementCheck;
     m_pCalculator->m_bAutoClear = m_bClearCheck;
-    constexpr int md4 = IDC_MD4;
-    m_pCalculator->m_bUseMd5 = GetCheckedRadioButton(md4, IDC_MD5) - md4;
+    constexpr int Md4 = IDC_MD4;
+    m_pCalculator->m_bUseMd5 = GetCheckedRadioButton(Md4, IDC_MD5) - Md4;
 }

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::size_t kWords = std::size(zorvan::SixWordDictionary);
-constexpr int kLetters = 26;
+constexpr std::size_t Words = std::size(zorvan::SixWordDictionary);
+constexpr int Letters = 26;
 
 std::string LowerCaseWord(std::size_t index) {
     const char* cell = zorvan::SixWordDictionary[index];
@@ -34,13 +34,13 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     // fractions of a pixel (whole pixels round words of nearly the same width
     // alike, and six of the wrong one fall a pixel short). A letter is
     // measured as a word of one letter, shaped as the words are.
-    std::array<qreal, kLetters> letterWidths{};
-    for (int letter = 0; letter < kLetters; ++letter) {
+    std::array<qreal, Letters> letterWidths{};
+    for (int letter = 0; letter < Letters; ++letter) {
         letterWidths[static_cast<std::size_t>(letter)] = metrics.horizontalAdvance(QString(QChar(u'a' + letter)));
     }
-    std::array<qreal, kWords> estimates{};
+    std::array<qreal, Words> estimates{};
     std::size_t widestEstimated = 0;
-    for (std::size_t index = 0; index < kWords; ++index) {
+    for (std::size_t index = 0; index < Words; ++index) {
         for (const char letter : LowerCaseWord(index)) {
             estimates[index] += letterWidths[static_cast<std::size_t>(letter - 'a')];
         }
@@ -53,7 +53,7 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     // In dictionary order, so that of words equally wide the first wins.
     qreal widestWidth = metrics.horizontalAdvance(ToQString(LowerCaseWord(widestEstimated).c_str()));
     std::size_t widest = widestEstimated;
-    for (std::size_t index = 0; index < kWords; ++index) {
+    for (std::size_t index = 0; index < Words; ++index) {
         if (index == widestEstimated || estimates[index] + shapingBound < widestWidth) {
             continue;
         }

@@ -41,15 +41,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::milliseconds kQtFocusOutDelay{450};
+constexpr std::chrono::milliseconds QtFocusOutDelay{450};
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-const std::vector<std::string> kTextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "TEXT",
-                                               "STRING"};
+const std::vector<std::string> TextTargets = {"UTF8_STRING", "text/plain;charset=utf-8", "text/plain", "TEXT",
+                                              "STRING"};
 
 using Case = ClipboardCase<ClipboardOffer>;
 
-constexpr int kNameWidth = 40;  // the longest case name's
+constexpr int NameWidth = 40;  // the longest case name's
 
 // The X side: owns the clipboard, activates windows through the window
 // manager, pings the calculator.
@@ -146,7 +146,7 @@ public:
         // Qt takes the loss of the focus for a deactivation only once no
         // focus has come back for 400 ms; an activation sooner than that
         // would not be one for the calculator, which would read nothing.
-        const auto deactivated = Clock::now() + kQtFocusOutDelay;
+        const auto deactivated = Clock::now() + QtFocusOutDelay;
         while (Clock::now() < deactivated) {
             Pump(std::chrono::milliseconds(10));
         }
@@ -220,7 +220,7 @@ private:
 Measured Measure(const Case& c, int activations, const std::string& calculator,
                  const std::vector<std::string>& environment, const std::string& display) {
     Desk desk(display);
-    desk.Serve({kTextTargets, "nothing yet"});
+    desk.Serve({TextTargets, "nothing yet"});
     const pid_t pid = Spawn(calculator, {}, environment, Output::Silenced);
     Measured measured;
     try {
@@ -239,7 +239,7 @@ Measured Measure(const Case& c, int activations, const std::string& calculator,
     return measured;
 }
 
-ClipboardOffer Text(std::string bytes, std::vector<std::string> targets = kTextTargets) {
+ClipboardOffer Text(std::string bytes, std::vector<std::string> targets = TextTargets) {
     return {std::move(targets), std::move(bytes)};
 }
 
@@ -251,7 +251,7 @@ int main(int argc, char** argv) try {
     const std::vector<std::string> environment = display.ProgramEnvironment({"DISPLAY=" + display.Name()});
     const std::string invalid = InvalidUtf8Challenge();
     const Case cases[] = {
-        {"a challenge", [](int) { return Text(kChallenge); }, 1},
+        {"a challenge", [](int) { return Text(Challenge); }, 1},
         {"100 MB of text", [](int) { return Text(std::string(100'000'000, 'x')); }, 1},
         {"100 MB in pieces announced as 10 bytes",
          [](int) {
@@ -262,7 +262,7 @@ int main(int argc, char** argv) try {
          1},
         {"an owner that never answers",
          [](int) {
-             ClipboardOffer offer = Text(kChallenge);
+             ClipboardOffer offer = Text(Challenge);
              offer.silent = true;
              return offer;
          },
@@ -285,7 +285,7 @@ int main(int argc, char** argv) try {
          [&](int change) {
              switch (change % 3) {
              case 0:
-                 return Text(kChallenge);
+                 return Text(Challenge);
              case 1:
                  return Text(std::string(1 << 20, 'y'));
              default:
@@ -296,7 +296,7 @@ int main(int argc, char** argv) try {
     };
     std::printf("Auto paste under hostile clipboards: %d activations each, on a private X server with openbox\n",
                 arguments.activations);
-    PrintCases<ClipboardOffer>(cases, arguments.only, kNameWidth, [&](const Case& c) {
+    PrintCases<ClipboardOffer>(cases, arguments.only, NameWidth, [&](const Case& c) {
         return Measure(c, arguments.activations, ZORVAN_CALCULATOR, environment, display.Name());
     });
     return 0;

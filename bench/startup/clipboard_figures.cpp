@@ -6,12 +6,12 @@
 #include <fstream>
 
 std::string InvalidUtf8Challenge() {
-    return std::string("\xff\xfe ") + kChallenge + " \xc0\x80 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
+    return std::string("\xff\xfe ") + Challenge + " \xc0\x80 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
 }
 
 std::string ChallengeInSpaces() {
     const std::string spaces(4 << 20, ' ');
-    return spaces + kChallenge + spaces;
+    return spaces + Challenge + spaces;
 }
 
 std::string ChallengeWithControls() { return std::string("otp-md5\0 499\x01\x1b[2J\x7f ke1234\r\n\t\b", 29); }

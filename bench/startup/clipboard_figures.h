@@ -12,7 +12,7 @@
 // print.
 
 // The challenge the cases offer, plain or among hostile bytes.
-inline constexpr const char* kChallenge = "otp-md5 499 ke1234";
+inline constexpr const char* Challenge = "otp-md5 499 ke1234";
 
 // The challenge among bytes that are no UTF-8: a byte order mark, an
 // overlong NUL, a lone surrogate and a five-byte form.

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr int kRuns = 30;
-constexpr const char* kChallenge = "otp-md5 499 ke1234";
+constexpr int RunsPerProgram = 30;
+constexpr const char* Challenge = "otp-md5 499 ke1234";
 
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
@@ -76,7 +76,7 @@ void PrintLine(const char* moment, const Program& program, double wall, double c
 
 int main() try {
     PrivateDisplay display;
-    WindowWatch watch(display.Name(), kChallenge);
+    WindowWatch watch(display.Name(), Challenge);
     const std::vector<std::string> environment = display.ProgramEnvironment({"DISPLAY=" + display.Name()});
 
     Program programs[] = {{"QtDialog", ZORVAN_QT_DIALOG, {}, {}, {}, {}},
@@ -88,14 +88,15 @@ int main() try {
     }
     std::mt19937 random{std::random_device{}()};
     std::vector<Program*> order{&programs[0], &programs[1]};
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < RunsPerProgram; ++run) {
         std::shuffle(order.begin(), order.end(), random);
         for (Program* program : order) {
             TimeStart(*program, environment, watch);
         }
     }
 
-    std::printf("Start-up on a private X server with openbox: %d runs of each program, interleaved; medians\n", kRuns);
+    std::printf("Start-up on a private X server with openbox: %d runs of each program, interleaved; medians\n",
+                RunsPerProgram);
     const std::string rule(84, '-');
     std::printf("%s\n%-27s %12s %12s %14s %13s\n%s\n", rule.c_str(), "Benchmark", "Wall", "CPU", "x_dialog_wall",
                 "x_dialog_cpu", rule.c_str());

@@ -51,9 +51,9 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024, kScreenHeight = 640;  // weston's, in the private display's top-left corner
-constexpr std::uint32_t kBackground = 0x336699, kOurColour = 0xff0000;
-constexpr int kOurSide = 100;
+constexpr int ScreenWidth = 1024, ScreenHeight = 640;  // weston's, in the private display's top-left corner
+constexpr std::uint32_t Background = 0x336699, OurColour = 0xff0000;
+constexpr int OurSide = 100;
 
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -63,15 +63,15 @@ struct Offer {
     std::shared_ptr<const std::string> bytes;
 };
 
-const std::vector<std::string> kTextTypes = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING"};
+const std::vector<std::string> TextTypes = {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT", "STRING"};
 
-Offer Text(std::string bytes, std::vector<std::string> types = kTextTypes) {
+Offer Text(std::string bytes, std::vector<std::string> types = TextTypes) {
     return {std::move(types), std::make_shared<const std::string>(std::move(bytes))};
 }
 
 using Case = ClipboardCase<Offer>;
 
-constexpr int kNameWidth = 46;  // the longest case name's
+constexpr int NameWidth = 46;  // the longest case name's
 
 // Runs a program to its end.
 void Run(const std::string& program, const std::vector<std::string>& arguments,
@@ -157,17 +157,17 @@ public:
             throw std::runtime_error("cannot connect to weston's socket " + socket);
         }
         wl_registry* registry = wl_display_get_registry(m_display);
-        wl_registry_add_listener(registry, &kRegistryListener, this);
+        wl_registry_add_listener(registry, &RegistryListener, this);
         wl_display_roundtrip(m_display);
         wl_registry_destroy(registry);
         if (!m_compositor || !m_shm || !m_shell || !m_seat || !m_manager) {
             throw std::runtime_error("weston lacks a global this program needs");
         }
-        xdg_wm_base_add_listener(m_shell, &kShellListener, this);
+        xdg_wm_base_add_listener(m_shell, &ShellListener, this);
         m_keyboard = wl_seat_get_keyboard(m_seat);
-        wl_keyboard_add_listener(m_keyboard, &kKeyboardListener, this);
+        wl_keyboard_add_listener(m_keyboard, &KeyboardListener, this);
         m_device = wl_data_device_manager_get_data_device(m_manager, m_seat);
-        wl_data_device_add_listener(m_device, &kDeviceListener, this);
+        wl_data_device_add_listener(m_device, &DeviceListener, this);
         MakeWindow();
     }
     ~Desk() {
@@ -217,7 +217,7 @@ private:
     wl_data_source* MakeSource(const Offer& offer) {
         wl_data_source* source = wl_data_device_manager_create_data_source(m_manager);
         m_offers[source] = offer;
-        wl_data_source_add_listener(source, &kSourceListener, this);
+        wl_data_source_add_listener(source, &SourceListener, this);
         for (const std::string& type : offer.types) {
             wl_data_source_offer(source, type.c_str());
         }
@@ -225,21 +225,21 @@ private:
     }
 
     void MakeWindow() {
-        const std::size_t size = std::size_t{kOurSide} * kOurSide * 4;
+        const std::size_t size = std::size_t{OurSide} * OurSide * 4;
         const int fd = memfd_create("zorvan-bench", MFD_CLOEXEC);
         if (fd < 0 || ftruncate(fd, static_cast<off_t>(size)) != 0) {
             throw std::runtime_error("cannot make the window's buffer");
         }
         void* pixels = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        std::fill_n(static_cast<std::uint32_t*>(pixels), size / 4, 0xff000000 | kOurColour);
+        std::fill_n(static_cast<std::uint32_t*>(pixels), size / 4, 0xff000000 | OurColour);
         munmap(pixels, size);
         wl_shm_pool* pool = wl_shm_create_pool(m_shm, fd, static_cast<std::int32_t>(size));
-        m_buffer = wl_shm_pool_create_buffer(pool, 0, kOurSide, kOurSide, kOurSide * 4, WL_SHM_FORMAT_XRGB8888);
+        m_buffer = wl_shm_pool_create_buffer(pool, 0, OurSide, OurSide, OurSide * 4, WL_SHM_FORMAT_XRGB8888);
         wl_shm_pool_destroy(pool);
         close(fd);
         m_surface = wl_compositor_create_surface(m_compositor);
         m_xdgSurface = xdg_wm_base_get_xdg_surface(m_shell, m_surface);
-        xdg_surface_add_listener(m_xdgSurface, &kXdgSurfaceListener, this);
+        xdg_surface_add_listener(m_xdgSurface, &XdgSurfaceListener, this);
         m_toplevel = xdg_surface_get_toplevel(m_xdgSurface);
         xdg_toplevel_set_title(m_toplevel, "other window");
         wl_surface_commit(m_surface);
@@ -281,19 +281,19 @@ private:
         }
     }
     static void GlobalRemoved(void*, wl_registry*, std::uint32_t) {}
-    static constexpr wl_registry_listener kRegistryListener{Global, GlobalRemoved};
+    static constexpr wl_registry_listener RegistryListener{Global, GlobalRemoved};
 
     static void Ping(void*, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
-    static constexpr xdg_wm_base_listener kShellListener{Ping};
+    static constexpr xdg_wm_base_listener ShellListener{Ping};
 
     static void Configure(void* data, xdg_surface* surface, std::uint32_t serial) {
         auto* desk = static_cast<Desk*>(data);
         xdg_surface_ack_configure(surface, serial);
         wl_surface_attach(desk->m_surface, desk->m_buffer, 0, 0);
-        wl_surface_damage(desk->m_surface, 0, 0, kOurSide, kOurSide);
+        wl_surface_damage(desk->m_surface, 0, 0, OurSide, OurSide);
         wl_surface_commit(desk->m_surface);
     }
-    static constexpr xdg_surface_listener kXdgSurfaceListener{Configure};
+    static constexpr xdg_surface_listener XdgSurfaceListener{Configure};
 
     static void Keymap(void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); }
     static void Enter(void* data, wl_keyboard*, std::uint32_t serial, wl_surface*, wl_array*) {
@@ -308,7 +308,7 @@ private:
     static void Modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                           std::uint32_t) {}
     static void RepeatInfo(void*, wl_keyboard*, std::int32_t, std::int32_t) {}
-    static constexpr wl_keyboard_listener kKeyboardListener{Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
+    static constexpr wl_keyboard_listener KeyboardListener{Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
 
     // Offers of our own selection come back to us while we hold the
     // keyboard; they are let go at once.
@@ -318,7 +318,7 @@ private:
     static void Motion(void*, wl_data_device*, std::uint32_t, wl_fixed_t, wl_fixed_t) {}
     static void Drop(void*, wl_data_device*) {}
     static void Selection(void*, wl_data_device*, wl_data_offer*) {}
-    static constexpr wl_data_device_listener kDeviceListener{DataOffer, DragEnter, DragLeave, Motion, Drop, Selection};
+    static constexpr wl_data_device_listener DeviceListener{DataOffer, DragEnter, DragLeave, Motion, Drop, Selection};
 
     static void Target(void*, wl_data_source*, const char*) {}
     static void Send(void* data, wl_data_source* source, const char*, std::int32_t fd) {
@@ -332,7 +332,7 @@ private:
     static void DropPerformed(void*, wl_data_source*) {}
     static void Finished(void*, wl_data_source*) {}
     static void Action(void*, wl_data_source*, std::uint32_t) {}
-    static constexpr wl_data_source_listener kSourceListener{Target, Send, Cancelled, DropPerformed, Finished, Action};
+    static constexpr wl_data_source_listener SourceListener{Target, Send, Cancelled, DropPerformed, Finished, Action};
 
     wl_display* m_display;
     wl_compositor* m_compositor = nullptr;
@@ -355,7 +355,7 @@ private:
 };
 
 struct Box {
-    int left = kScreenWidth, top = kScreenHeight, right = -1, bottom = -1;
+    int left = ScreenWidth, top = ScreenHeight, right = -1, bottom = -1;
     bool Empty() const { return right < left; }
     bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
     bool operator==(const Box&) const = default;
@@ -374,17 +374,17 @@ public:
         Park();
         const Reply<xcb_get_image_reply_t> image(xcb_get_image_reply(
             m_x.Get(),
-            xcb_get_image(m_x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.Root(), 0, 0, kScreenWidth, kScreenHeight, ~0u),
+            xcb_get_image(m_x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, m_x.Root(), 0, 0, ScreenWidth, ScreenHeight, ~0u),
             nullptr));
         Box box;
         if (!image) {
             return box;
         }
         const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
-        for (int y = 0; y < kScreenHeight - 32; ++y) {
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const std::uint32_t pixel = pixels[y * kScreenWidth + x] & 0xffffff;
-                if (colour ? pixel == *colour : pixel != kBackground && pixel != kOurColour) {
+        for (int y = 0; y < ScreenHeight - 32; ++y) {
+            for (int x = 0; x < ScreenWidth; ++x) {
+                const std::uint32_t pixel = pixels[y * ScreenWidth + x] & 0xffffff;
+                if (colour ? pixel == *colour : pixel != Background && pixel != OurColour) {
                     box.left = std::min(box.left, x);
                     box.top = std::min(box.top, y);
                     box.right = std::max(box.right, x);
@@ -410,8 +410,8 @@ public:
 private:
     void Park() {
         Run("xdotool",
-            {"mousemove", "0", "0", "sleep", "0.05", "mousemove", std::to_string(kScreenWidth - 1),
-             std::to_string(kScreenHeight - 1), "sleep", "0.1"},
+            {"mousemove", "0", "0", "sleep", "0.05", "mousemove", std::to_string(ScreenWidth - 1),
+             std::to_string(ScreenHeight - 1), "sleep", "0.1"},
             {"PATH=/usr/bin:/bin", "DISPLAY=" + m_display});
     }
 
@@ -438,7 +438,7 @@ public:
         // The "Challenge" label, which does nothing when clicked.
         m_calculatorX = calculator.left + 20;
         m_calculatorY = calculator.top + 50;
-        const Box ours = m_screen.Find(kOurColour);
+        const Box ours = m_screen.Find(OurColour);
         for (int y = ours.top; y <= ours.bottom && m_ourX < 0; y += 10) {
             for (int x = ours.left; x <= ours.right && m_ourX < 0; x += 10) {
                 if (!calculator.Contains(x, y)) {
@@ -542,7 +542,7 @@ pid_t StartWeston(const std::string& display, const std::string& home, const std
                   const std::string& log) {
     const std::string config = home + "/weston.ini";
     char background[16];
-    std::snprintf(background, sizeof background, "0xff%06x", kBackground);
+    std::snprintf(background, sizeof background, "0xff%06x", Background);
     std::ofstream(config) << "[core]\nidle-time=0\n\n[shell]\nbackground-color=" << background
                           << "\npanel-position=none\nlocking=false\nanimation=none\nclose-animation=none\n"
                              "startup-animation=none\nfocus-animation=none\n";
@@ -551,7 +551,7 @@ pid_t StartWeston(const std::string& display, const std::string& home, const std
         {"-c",
          "exec weston --backend=x11-backend.so --fullscreen --width=\"$4\" --height=\"$5\" --socket=\"$1\" "
          "--config=\"$2\" 2>\"$3\" >/dev/null",
-         "weston", socket, config, log, std::to_string(kScreenWidth), std::to_string(kScreenHeight)},
+         "weston", socket, config, log, std::to_string(ScreenWidth), std::to_string(ScreenHeight)},
         {"PATH=/usr/bin:/bin", "DISPLAY=" + display, "HOME=" + home, "XDG_RUNTIME_DIR=" + home, "WAYLAND_DEBUG=server"},
         Output::Shown);
     for (int tries = 0; access((home + "/" + socket).c_str(), F_OK) != 0; ++tries) {
@@ -606,7 +606,7 @@ int main(int argc, char** argv) try {
     setenv("XDG_RUNTIME_DIR", display.Home().c_str(), 1);
     const std::string invalid = InvalidUtf8Challenge();
     const Case cases[] = {
-        {"a challenge", [](int) { return Text(kChallenge); }, 1},
+        {"a challenge", [](int) { return Text(Challenge); }, 1},
         {"100 MB of text", [](int) { return Text(std::string(100'000'000, 'x')); }, 1},
         {"a challenge in 8 MiB of spaces", [](int) { return Text(ChallengeInSpaces()); }, 1},
         {"invalid UTF-8 as text/plain;charset=utf-8", [&](int) { return Text(invalid, {"text/plain;charset=utf-8"}); },
@@ -618,7 +618,7 @@ int main(int argc, char** argv) try {
          [&](int change) {
              switch (change % 3) {
              case 0:
-                 return Text(kChallenge);
+                 return Text(Challenge);
              case 1:
                  return Text(std::string(1 << 20, 'y'));
              default:
@@ -629,7 +629,7 @@ int main(int argc, char** argv) try {
     };
     std::printf("Auto paste under hostile clipboards: %d activations each, natively on weston\n",
                 arguments.activations);
-    PrintCases<Offer>(cases, arguments.only, kNameWidth,
+    PrintCases<Offer>(cases, arguments.only, NameWidth,
                       [&](const Case& c) { return Measure(c, arguments.activations, display); });
     return 0;
 } catch (const std::exception& error) {

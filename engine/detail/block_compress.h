@@ -97,12 +97,12 @@ inline std::uint32_t EarlySum(std::uint32_t word, std::uint32_t constant, const 
 }
 
 // One block through the steps of a digest. `Rounds` names the digest:
-// Rounds::kSteps steps, Rounds::Step<I>(v, block) the step I.
+// Rounds::Steps steps, Rounds::Step<I>(v, block) the step I.
 template <typename Rounds, typename Block>
 inline void RunSteps(ChainingValue& v, const Block& block) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (Rounds::template Step<I>(v, block), ...);
-    }(std::make_index_sequence<Rounds::kSteps>());
+    }(std::make_index_sequence<Rounds::Steps>());
 }
 
 // One block through the steps of a digest, then the feed-forward.

@@ -62,7 +62,7 @@ template <typename Hash>
 void DigestContext<Hash>::Final(Output& digest) {
     // One 0x80 byte and zeros up to 56 modulo 64, then the bit count as it
     // stood before the padding, as a 64-bit number in the digest's byte order.
-    static constexpr std::uint8_t kPadding[64] = {0x80};
+    static constexpr std::uint8_t Padding[64] = {0x80};
     std::uint8_t bitCountBytes[8];
     if constexpr (Hash::Order == WordOrder::LittleEndian) {
         StoreLittleEndian32(bitCount[0], bitCountBytes);
@@ -72,7 +72,7 @@ void DigestContext<Hash>::Final(Output& digest) {
         StoreBigEndian32(bitCount[0], bitCountBytes + 4);
     }
     const std::size_t buffered = (bitCount[0] >> 3) & 63;
-    Update(kPadding, buffered < 56 ? 56 - buffered : 120 - buffered);
+    Update(Padding, buffered < 56 ? 56 - buffered : 120 - buffered);
     Update(bitCountBytes, sizeof bitCountBytes);
 
     for (std::size_t i = 0; i < state.size(); ++i) {

@@ -8,13 +8,13 @@
 namespace zorvan::md4_rounds {
 
 // The additive constant of each round: none, sqrt(2) and sqrt(3), times 2^30.
-constexpr std::uint32_t kRoundConstants[3] = {0x00000000, 0x5a827999, 0x6ed9eba1};
+constexpr std::uint32_t RoundConstants[3] = {0x00000000, 0x5a827999, 0x6ed9eba1};
 
 // Left rotations, four per round, used in turn.
-constexpr int kShifts[3][4] = {{3, 7, 11, 19}, {3, 5, 9, 13}, {3, 9, 11, 15}};
+constexpr int Shifts[3][4] = {{3, 7, 11, 19}, {3, 5, 9, 13}, {3, 9, 11, 15}};
 
 // The order in which round 3 adds the message words: bit-reversed.
-constexpr int kThirdRoundOrder[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+constexpr int ThirdRoundOrder[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
 
 // The message word that step `step` adds: in order in round 1, by columns of
 // four in round 2, in bit-reversed order in round 3.
@@ -26,24 +26,24 @@ constexpr int MessageIndex(int step) {
     case 1:
         return (j % 4) * 4 + j / 4;
     default:
-        return kThirdRoundOrder[j];
+        return ThirdRoundOrder[j];
     }
 }
 
 // The steps of the MD4 compression function, as Compress runs them.
 struct Md4Rounds {
-    static constexpr int kSteps = 48;
+    static constexpr int Steps = 48;
 
     // Step I of the 48.
     template <int I, typename Block>
     static void Step(ChainingValue& v, const Block& block) {
-        constexpr StepWords w(I);
-        constexpr int round = I / 16;
-        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[w.a], kRoundConstants[round], block);
-        const std::uint32_t b = v[w.b], c = v[w.c], d = v[w.d];
-        if constexpr (round == 0) {
+        constexpr StepWords Words(I);
+        constexpr int Round = I / 16;
+        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[Words.a], RoundConstants[Round], block);
+        const std::uint32_t b = v[Words.b], c = v[Words.c], d = v[Words.d];
+        if constexpr (Round == 0) {
             sum += d ^ (b & (c ^ d));  // F: b selects c, else d
-        } else if constexpr (round == 1) {
+        } else if constexpr (Round == 1) {
             // G, the majority: c where c and d agree, else b. The two halves
             // share no bit, so the one that waits on b can be added last.
             sum += c & d;
@@ -51,7 +51,7 @@ struct Md4Rounds {
         } else {
             sum += b ^ (c ^ d);  // H: parity
         }
-        v[w.a] = std::rotl(sum, kShifts[round][I % 4]);
+        v[Words.a] = std::rotl(sum, Shifts[Round][I % 4]);
     }
 };
 

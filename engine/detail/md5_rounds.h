@@ -8,7 +8,7 @@
 namespace zorvan::md5_rounds {
 
 // T[i] = floor(2^32 * |sin(i + 1)|), the additive constant of step i.
-constexpr std::uint32_t kSineTable[64] = {
+constexpr std::uint32_t SineTable[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
     0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
@@ -20,7 +20,7 @@ constexpr std::uint32_t kSineTable[64] = {
 };
 
 // Left rotations, four per round, used in turn.
-constexpr int kShifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
+constexpr int Shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23}, {6, 10, 15, 21}};
 
 // The message word that step `step` adds.
 constexpr int MessageIndex(int step) {
@@ -38,29 +38,29 @@ constexpr int MessageIndex(int step) {
 
 // The steps of the MD5 compression function, as Compress runs them.
 struct Md5Rounds {
-    static constexpr int kSteps = 64;
+    static constexpr int Steps = 64;
 
     // Step I of the 64. The round functions are written so that b, the word
     // the step before computed, passes through as few operations as possible.
     template <int I, typename Block>
     static void Step(ChainingValue& v, const Block& block) {
-        constexpr StepWords w(I);
-        constexpr int round = I / 16;
-        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[w.a], kSineTable[I], block);
-        const std::uint32_t b = v[w.b], c = v[w.c], d = v[w.d];
-        if constexpr (round == 0) {
+        constexpr StepWords Words(I);
+        constexpr int Round = I / 16;
+        std::uint32_t sum = EarlySum<MessageIndex(I)>(v[Words.a], SineTable[I], block);
+        const std::uint32_t b = v[Words.b], c = v[Words.c], d = v[Words.d];
+        if constexpr (Round == 0) {
             sum += d ^ (b & (c ^ d));  // F: b selects c, else d
-        } else if constexpr (round == 1) {
+        } else if constexpr (Round == 1) {
             // G: d selects b, else c. The two halves share no bit, so the one
             // that waits on b can be added last.
             sum += c & ~d;
             sum += b & d;
-        } else if constexpr (round == 2) {
+        } else if constexpr (Round == 2) {
             sum += b ^ (c ^ d);  // H: parity
         } else {
             sum += c ^ (b | ~d);  // I
         }
-        v[w.a] = b + std::rotl(sum, kShifts[round][I % 4]);
+        v[Words.a] = b + std::rotl(sum, Shifts[Round][I % 4]);
     }
 };
 

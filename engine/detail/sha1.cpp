@@ -10,7 +10,7 @@ namespace {
 
 // The additive constant of each round of twenty steps: the square roots of
 // 2, 3, 5 and 10, times 2^30.
-constexpr std::uint32_t kRoundConstants[4] = {0x5a827999, 0x6ed9eba1, 0x8f1bbcdc, 0xca62c1d6};
+constexpr std::uint32_t RoundConstants[4] = {0x5a827999, 0x6ed9eba1, 0x8f1bbcdc, 0xca62c1d6};
 
 std::uint32_t RoundFunction(int round, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     switch (round) {
@@ -39,7 +39,7 @@ void Sha1::Transform(State& state, const std::uint8_t* block) {
             word = std::rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ word, 1);
         }
         const int round = t / 20;
-        const std::uint32_t next = std::rotl(a, 5) + RoundFunction(round, b, c, d) + e + kRoundConstants[round] + word;
+        const std::uint32_t next = std::rotl(a, 5) + RoundFunction(round, b, c, d) + e + RoundConstants[round] + word;
         e = d;
         d = c;
         c = std::rotl(b, 30);

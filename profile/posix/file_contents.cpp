@@ -23,14 +23,14 @@ namespace {
 
 // O_NONBLOCK: a FIFO put in the file's place meanwhile must not hang the
 // reader.
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
 
 // Read no further than the limit, whatever the file does meanwhile: one
 // that grows while it is read must not hold the reader.
 std::optional<std::string> ReadOpenFile(int fd) {
     struct stat status{};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
+        static_cast<std::uintmax_t>(status.st_size) > LargestFile) {
         return std::nullopt;
     }
     std::string contents;
@@ -47,7 +47,7 @@ std::optional<std::string> ReadOpenFile(int fd) {
             }
             return std::nullopt;
         }
-        if (contents.size() + static_cast<std::size_t>(got) > kLargestFile) {
+        if (contents.size() + static_cast<std::size_t>(got) > LargestFile) {
             return std::nullopt;
         }
         contents.append(chunk, static_cast<std::size_t>(got));
@@ -72,9 +72,9 @@ bool WriteAll(int fd, std::string_view data) {
 // which takes a path: named by TemporaryNameOf, mode 0600, never one that
 // exists or a link. Sets `name` to its name.
 int MakeTemporaryFile(int directory, const std::string& file, std::string& name) {
-    constexpr int kAttempts = 100;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::array<unsigned char, kTemporaryRandomLength> random{};
+    constexpr int Attempts = 100;
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        std::array<unsigned char, TemporaryRandomLength> random{};
         if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
             return -1;
         }
@@ -140,7 +140,7 @@ std::optional<std::string> ReadFileContents(const FilePlace& file) {
         !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
         return std::nullopt;
     }
-    const UniqueFd fd(::openat(file.directory.Get(), file.name.c_str(), kReadFlags));
+    const UniqueFd fd(::openat(file.directory.Get(), file.name.c_str(), ReadFlags));
     if (!fd.Valid()) {
         return errno == ENOENT || errno == ELOOP ? std::optional<std::string>(std::string()) : std::nullopt;
     }

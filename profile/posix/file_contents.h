@@ -11,7 +11,7 @@ struct FilePlace;
 // The whole contents of the regular file at a place FindFilePlace found;
 // the empty text when the file does not exist; nothing when it cannot be
 // read (no permission, a directory, a FIFO or a device in its place, a read
-// error) or holds more than kLargestFile (profile_file.h) bytes, also where it grows beyond
+// error) or holds more than LargestFile (profile_file.h) bytes, also where it grows beyond
 // them while it is read. No link is followed: one there leads nowhere
 // (FindFilePlace follows every other), and reads as no file. Nothing but a
 // regular file is opened, for what opening a device may do.

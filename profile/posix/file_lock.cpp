@@ -15,18 +15,18 @@ namespace {
 // O_NONBLOCK: a FIFO in the lock file's place must not hang the open.
 // O_NOFOLLOW: a link must not lead the lock, or the file's creation,
 // elsewhere.
-constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+constexpr int OpenFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
 
 // Opens the lock file, making it when it is missing. Only a file made here
 // (O_EXCL) is given to the directory's owner: a file that was there may be
 // a hard link to anything.
 int OpenLockFile(int directory, const std::string& name) {
     for (;;) {
-        const int fd = ::openat(directory, name.c_str(), kOpenFlags);
+        const int fd = ::openat(directory, name.c_str(), OpenFlags);
         if (fd >= 0 || errno != ENOENT) {
             return fd;
         }
-        const int made = ::openat(directory, name.c_str(), kOpenFlags | O_CREAT | O_EXCL, 0600);
+        const int made = ::openat(directory, name.c_str(), OpenFlags | O_CREAT | O_EXCL, 0600);
         if (made >= 0) {
             GiveToOwnerOfDirectory(made, directory);
             return made;

@@ -6,7 +6,7 @@
 
 namespace zorvan {
 
-const std::string_view kProfileLineEnd = "\n";
+const std::string_view ProfileLineEnd = "\n";
 
 std::optional<std::string> ReadProfileFile(const std::string& fileName) {
     // The file is found as a write finds it, so that root reading with a

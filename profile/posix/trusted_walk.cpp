@@ -16,11 +16,11 @@
 namespace zorvan {
 namespace {
 
-constexpr int kMostLinks = 40;  // the kernel's own limit
+constexpr int MostLinks = 40;  // the kernel's own limit
 
 // The walk only looks at what it meets: O_PATH opens nothing for reading
 // or writing, and O_NOFOLLOW shows a link as itself.
-constexpr int kLookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
+constexpr int LookFlags = O_PATH | O_NOFOLLOW | O_CLOEXEC;
 
 // Pushes the parts of a path, so that the next one is last.
 void PushParts(std::vector<std::string>& rest, std::string_view text) {
@@ -39,9 +39,9 @@ void PushParts(std::vector<std::string>& rest, std::string_view text) {
 // one, which mounts what an automounter has there (a home directory on
 // NFS), as a lookup by path does; anything else is opened as itself.
 UniqueFd Look(int directory, const std::string& name) {
-    const int fd = ::openat(directory, name.c_str(), kLookFlags | O_DIRECTORY);
+    const int fd = ::openat(directory, name.c_str(), LookFlags | O_DIRECTORY);
     return UniqueFd(fd >= 0 || (errno != ENOTDIR && errno != ELOOP) ? fd
-                                                                    : ::openat(directory, name.c_str(), kLookFlags));
+                                                                    : ::openat(directory, name.c_str(), LookFlags));
 }
 
 std::optional<std::string> LinkText(int link, const struct stat& status) {
@@ -105,7 +105,7 @@ bool Enter(WalkState& walk, UniqueFd directory) {
 bool FollowLink(WalkState& walk, const UniqueFd& link, const struct stat& linkStatus, const std::string& part) {
     const std::optional<std::string> text = LinkText(link.Get(), linkStatus);
     UniqueFd linkDirectory(::fcntl(walk.at.Get(), F_DUPFD_CLOEXEC, 0));
-    if (++walk.followed > kMostLinks || !text || !linkDirectory.Valid()) {
+    if (++walk.followed > MostLinks || !text || !linkDirectory.Valid()) {
         return false;
     }
     walk.links.push_back({linkStatus.st_uid, walk.rest.size(), FilePlace{std::move(linkDirectory), part}});

@@ -23,7 +23,7 @@ bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == E
 std::optional<std::string> ReadOpenFile(HANDLE file) {
     LARGE_INTEGER size{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) ||
-        static_cast<std::uint64_t>(size.QuadPart) > kLargestFile) {
+        static_cast<std::uint64_t>(size.QuadPart) > LargestFile) {
         return std::nullopt;
     }
     std::string contents;
@@ -37,7 +37,7 @@ std::optional<std::string> ReadOpenFile(HANDLE file) {
         if (got == 0) {
             return contents;
         }
-        if (contents.size() + got > kLargestFile) {
+        if (contents.size() + got > LargestFile) {
             return std::nullopt;
         }
         contents.append(chunk.data(), got);
@@ -59,10 +59,10 @@ bool WriteAll(HANDLE file, std::string_view data) {
 // A temporary file of `name` in the folder, named by TemporaryNameOf,
 // never one that exists. Sets `path` to its path.
 UniqueHandle MakeTemporaryFile(const std::wstring& directory, const std::wstring& name, std::wstring& path) {
-    constexpr int kAttempts = 100;
+    constexpr int Attempts = 100;
     const std::string narrowName = Utf8FromWide(name);
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        std::array<unsigned char, kTemporaryRandomLength> random{};
+    for (int attempt = 0; attempt < Attempts; ++attempt) {
+        std::array<unsigned char, TemporaryRandomLength> random{};
         if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, random.data(), static_cast<ULONG>(random.size()),
                                               BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
             return UniqueHandle();

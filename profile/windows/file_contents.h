@@ -10,7 +10,7 @@ namespace zorvan {
 // trusted walk found; the empty text where there is none, or where a
 // reparse point took the file's place since (no link is followed here).
 // Nothing where it cannot be read (no permission, a folder or a device in
-// its place, a read error) or holds more than kLargestFile bytes, also
+// its place, a read error) or holds more than LargestFile bytes, also
 // where it grows beyond them while it is read.
 std::optional<std::string> ReadFileContents(const std::wstring& path);
 

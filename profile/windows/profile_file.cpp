@@ -45,7 +45,7 @@ std::optional<std::string> ReadWalked(const WalkEnd& file, const std::string& fi
 
 }  // namespace
 
-const std::string_view kProfileLineEnd = "\r\n";
+const std::string_view ProfileLineEnd = "\r\n";
 
 std::optional<std::string> ReadProfileFile(const std::string& fileName) {
     const std::optional<std::wstring> path = WideFromUtf8(ProfilePath(fileName));

@@ -29,21 +29,21 @@ std::optional<RootedPath> FullPath(const std::wstring& path) {
         return std::nullopt;
     }
     full.resize(written);
-    constexpr std::wstring_view kNamespace = L"\\\\?\\";
-    constexpr std::wstring_view kShare = L"\\\\?\\UNC\\";
-    if (!full.starts_with(kNamespace)) {
+    constexpr std::wstring_view Namespace = L"\\\\?\\";
+    constexpr std::wstring_view Share = L"\\\\?\\UNC\\";
+    if (!full.starts_with(Namespace)) {
         if (full.starts_with(L"\\\\")) {
-            full = std::wstring(kShare) + full.substr(2);
+            full = std::wstring(Share) + full.substr(2);
         } else {
-            full.insert(0, kNamespace);
+            full.insert(0, Namespace);
         }
     }
-    if (full.size() >= kNamespace.size() + 3 && full[kNamespace.size() + 1] == L':' &&
-        full[kNamespace.size() + 2] == L'\\') {
-        return RootedPath{full, kNamespace.size() + 3};
+    if (full.size() >= Namespace.size() + 3 && full[Namespace.size() + 1] == L':' &&
+        full[Namespace.size() + 2] == L'\\') {
+        return RootedPath{full, Namespace.size() + 3};
     }
     // \\?\UNC\server\share\ is the root of a path on a share.
-    const std::size_t share = full.starts_with(kShare) ? full.find(L'\\', kShare.size()) : std::wstring::npos;
+    const std::size_t share = full.starts_with(Share) ? full.find(L'\\', Share.size()) : std::wstring::npos;
     const std::size_t end = share == std::wstring::npos ? share : full.find(L'\\', share + 1);
     if (end == std::wstring::npos) {
         return std::nullopt;  // a device, or a share without a folder: no profile file lies there
@@ -55,11 +55,11 @@ std::optional<RootedPath> FullPath(const std::wstring& path) {
 // deletion, so that it cannot be renamed or removed meanwhile, and files
 // can still be made and renamed in a folder held; a folder that holds a
 // file cannot become a junction where it stands.
-constexpr DWORD kLookAccess = READ_CONTROL | FILE_READ_ATTRIBUTES;
+constexpr DWORD LookAccess = READ_CONTROL | FILE_READ_ATTRIBUTES;
 
 UniqueHandle Look(const std::wstring& path, bool followLink) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    return UniqueHandle(::CreateFileW(path.c_str(), kLookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return UniqueHandle(::CreateFileW(path.c_str(), LookAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, flags, nullptr));
 }
 

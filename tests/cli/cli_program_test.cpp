@@ -266,13 +266,13 @@ TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
     // 300 MB of the list take far longer than the test may.
     GTEST_SKIP() << "300 MB through a pipe take many minutes under wine";
 #endif
-    constexpr std::int32_t count = 10'000'000;
+    constexpr std::int32_t Count = 10'000'000;
     std::int64_t lines = 0;
     std::string firstLine;
     std::string lastLine;
     std::string current;
     const ProgramResult result =
-        RunCli({"-4x", "-n", std::to_string(count), "otp-md4 10000000 ab12"}, "pass\n", [&](std::string_view piece) {
+        RunCli({"-4x", "-n", std::to_string(Count), "otp-md4 10000000 ab12"}, "pass\n", [&](std::string_view piece) {
             for (const char byte : piece) {
                 if (byte != '\n') {
                     current += byte;
@@ -287,12 +287,12 @@ TEST(CliProgram, ListsTenMillionResponsesInBoundedMemory) {
         });
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, LowSequenceLine(1));
-    EXPECT_EQ(lines, count);
+    EXPECT_EQ(lines, Count);
     EXPECT_EQ(current, "");
     EXPECT_EQ(firstLine, "10000000: " + RunCli({"-4x", "otp-md4 10000000 ab12"}, "pass\n").out.substr(0, 19));
     EXPECT_EQ(lastLine, "1: " + RunCli({"-4x", "otp-md4 1 ab12"}, "pass\n").out.substr(0, 19));
 
-    const long keptKeysKilobytes = 8L * count / 1024;
+    const long keptKeysKilobytes = 8L * Count / 1024;
     EXPECT_LT(result.peakResidentKilobytes, keptKeysKilobytes / 4)
         << "peak resident size " << result.peakResidentKilobytes << " KiB";
 }

@@ -12,7 +12,7 @@ namespace {
 CommandLine Parse(const std::vector<const char*>& arguments) { return ParseCommandLine(arguments); }
 
 TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
-    constexpr std::int32_t largest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t Largest = std::numeric_limits<std::int32_t>::max();
     const struct {
         std::vector<const char*> arguments;
         std::optional<OtpAlgorithm> algorithm;
@@ -37,7 +37,7 @@ TEST(CommandLine, ReadsOptionsAroundTheChallengeWords) {
         {{"-n", "7", "99 ab"}, std::nullopt, ResponseEncoding::Words, 7, false, "99 ab"},
         {{"-n7", "--count", "8", "99 ab"}, std::nullopt, ResponseEncoding::Words, 8, false, "99 ab"},
         {{"99 ab", "--count=007"}, std::nullopt, ResponseEncoding::Words, 7, false, "99 ab"},
-        {{"-n", "2147483648", "99 ab"}, std::nullopt, ResponseEncoding::Words, largest, false, "99 ab"},
+        {{"-n", "2147483648", "99 ab"}, std::nullopt, ResponseEncoding::Words, Largest, false, "99 ab"},
         // abbreviated
         {{"--co=2", "--nex", "--sh", "99 ab"}, OtpAlgorithm::Sha1, ResponseEncoding::Words, 2, true, "99 ab"},
         {{"-", "99 ab"}, std::nullopt, ResponseEncoding::Words, 0, false, "- 99 ab"},

@@ -15,7 +15,7 @@ namespace {
 
 using testing::AllocationWatch;
 
-constexpr const char* kPassPhrase = "";  // an empty pass phrase is accepted
+constexpr const char* PassPhrase = "";  // an empty pass phrase is accepted
 
 TEST(ComputeResponse, ParsesAndRewritesChallenges) {
     constexpr ComputeStatus Ok = ComputeStatus::Ok;
@@ -62,7 +62,7 @@ TEST(ComputeResponse, ParsesAndRewritesChallenges) {
         ChallengeFields fields;
         EXPECT_EQ(ParseChallenge(c.text, fields), c.status == Ok);
         for (bool decrement : {true, false}) {
-            const ComputeResult result = ComputeResponse(c.text, kPassPhrase, c.preferred, decrement);
+            const ComputeResult result = ComputeResponse(c.text, PassPhrase, c.preferred, decrement);
             EXPECT_EQ(result.status, c.status);
             if (c.status != Ok) {
                 EXPECT_STREQ(result.message, InvalidChallengeMessage);

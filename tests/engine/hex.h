@@ -10,11 +10,11 @@ namespace zorvan::testing {
 
 template <std::size_t N>
 std::string Hex(const std::array<std::uint8_t, N>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+    static constexpr char Digits[] = "0123456789abcdef";
     std::string text;
     for (std::uint8_t byte : bytes) {
-        text += kDigits[byte >> 4];
-        text += kDigits[byte & 15];
+        text += Digits[byte >> 4];
+        text += Digits[byte & 15];
     }
     return text;
 }

@@ -318,7 +318,7 @@ private slots:
     // a group box frames what lies wholly inside it.
     void templateGroups() {
         constexpr DWORD Radio = Child | BS_AUTORADIOBUTTON;
-        constexpr DialogItemTemplate items[] = {
+        constexpr DialogItemTemplate GroupedItems[] = {
             {1, ControlClass::Button, "", 0, 0, 10, 10, Child | BS_AUTOCHECKBOX | WS_GROUP},
             {2, ControlClass::Button, "", 10, 10, 10, 10, Radio},
             {3, ControlClass::Button, "", 20, 10, 10, 10, Radio | WS_GROUP},
@@ -328,12 +328,12 @@ private slots:
             {7, ControlClass::Button, "", 25, 15, 30, 10, Radio | WS_GROUP},
             {8, ControlClass::Button, "", 5, 5, 50, 20, Child | BS_GROUPBOX},
         };
-        QCOMPARE(RadioButtonGroups(items), (std::vector<std::vector<std::size_t>>{{1}, {2, 4}, {6}}));
-        QCOMPARE(FramingGroupBox(items, 0), std::optional<std::size_t>());  // partly outside
-        QCOMPARE(FramingGroupBox(items, 1), std::optional<std::size_t>(7));
-        QCOMPARE(FramingGroupBox(items, 6), std::optional<std::size_t>(7));  // edge to edge
-        QCOMPARE(FramingGroupBox(items, 5), std::optional<std::size_t>());   // beyond its right edge
-        QCOMPARE(FramingGroupBox(items, 7), std::optional<std::size_t>());
+        QCOMPARE(RadioButtonGroups(GroupedItems), (std::vector<std::vector<std::size_t>>{{1}, {2, 4}, {6}}));
+        QCOMPARE(FramingGroupBox(GroupedItems, 0), std::optional<std::size_t>());  // partly outside
+        QCOMPARE(FramingGroupBox(GroupedItems, 1), std::optional<std::size_t>(7));
+        QCOMPARE(FramingGroupBox(GroupedItems, 6), std::optional<std::size_t>(7));  // edge to edge
+        QCOMPARE(FramingGroupBox(GroupedItems, 5), std::optional<std::size_t>());   // beyond its right edge
+        QCOMPARE(FramingGroupBox(GroupedItems, 7), std::optional<std::size_t>());
     }
 
     void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }

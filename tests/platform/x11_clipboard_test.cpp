@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr qsizetype kLongest = 1000;  // UTF-16 units; 3000 bytes of UTF-8 at most
+constexpr qsizetype Longest = 1000;  // UTF-16 units; 3000 bytes of UTF-8 at most
 
 // An owner serving one offer on a thread and connection of its own, from
 // construction, once it holds the clipboard, until destruction.
@@ -75,7 +75,7 @@ private:
 };
 
 std::optional<QString> Read(QClipboard::Mode selection = QClipboard::Clipboard) {
-    return ReadX11ClipboardText(selection, kLongest, 500ms);
+    return ReadX11ClipboardText(selection, Longest, 500ms);
 }
 
 TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
@@ -97,7 +97,7 @@ TEST(X11Clipboard, ReadsEachTextTargetAsItsOwnerMeansIt) {
          QString::fromUtf8("k\xc3\xa9")},
         {"NULs kept", {"UTF8_STRING"}, std::string("a\0b", 3), QString::fromUtf8("a\0b", 3)},
         {"but for one at the end, as a C string ends", {"TEXT"}, std::string("k\0", 2), QStringLiteral("k")},
-        {"exactly the longest", {"UTF8_STRING"}, std::string(kLongest, 'x'), QString(kLongest, u'x')},
+        {"exactly the longest", {"UTF8_STRING"}, std::string(Longest, 'x'), QString(Longest, u'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +131,7 @@ TEST(X11Clipboard, RefusesWhatItCannotUse) {
     } cases[] = {
         {"no text target", {"image/png"}, "png"},
         {"COMPOUND_TEXT that changes its character set", {"COMPOUND_TEXT"}, "k\x1b-A\xe9"},
-        {"one unit too long", {"UTF8_STRING"}, std::string(kLongest + 1, 'x')},
+        {"one unit too long", {"UTF8_STRING"}, std::string(Longest + 1, 'x')},
         // A thousand characters of three bytes each fit; one byte more does not.
         {"longer in bytes than any fitting text", {"UTF8_STRING"}, std::string(3001, 'x')},
     };

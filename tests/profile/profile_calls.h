@@ -30,7 +30,7 @@ bool WriteKey(const std::string& path, const char* key, const std::string& value
 // Bytes from a fixed pseudo-random sequence.
 std::string RandomBytes(std::size_t count);
 
-inline const std::string kUtf16Mark = "\xFF\xFE";
+inline const std::string Utf16Mark = "\xFF\xFE";
 std::string Utf16Le(std::u16string_view text);
 std::string Utf16Be(std::u16string_view text);
 

@@ -108,7 +108,7 @@ TEST_F(ProfileFile, BadFilesGiveWhatTheyReallyHold) {
 // a file beyond 1 MiB, one a write would take beyond it, and a file with
 // NUL bytes that is not UTF-16 (binary data, UTF-16 without its mark).
 TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) {
-    constexpr std::size_t kLimit = std::size_t{1} << 20;
+    constexpr std::size_t Limit = std::size_t{1} << 20;
     // In the system's line ends, which a write keeps the size of.
     const std::string head = InLineEnds("[Defaults]\nX=7\n");
     const std::string lineEnd = InLineEnds("\n");
@@ -119,13 +119,13 @@ TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) 
         const char* name;
         std::string text;
     } files[] = {
-        {"1 MiB and a byte", fileOfSize(kLimit + 1)},
-        {"10 MiB", fileOfSize(10 * kLimit)},
+        {"1 MiB and a byte", fileOfSize(Limit + 1)},
+        {"10 MiB", fileOfSize(10 * Limit)},
         {"NULs in 8-bit text", head + "Z=\0tail\n"s},
-        {"random bytes", head + RandomBytes(kLimit - head.size())},
+        {"random bytes", head + RandomBytes(Limit - head.size())},
         {"UTF-16 without its byte order mark", Utf16Le(u"[Defaults]\r\nX=7\r\n")},
         {"UTF-16 big-endian", "\xFE\xFF"s + Utf16Be(u"[Defaults]\r\nX=7\r\n")},
-        {"UTF-16 with a byte left over", kUtf16Mark + Utf16Le(u"[Defaults]\r\nX=7\r\n") + "\n"},
+        {"UTF-16 with a byte left over", Utf16Mark + Utf16Le(u"[Defaults]\r\nX=7\r\n") + "\n"},
     };
     for (const auto& file : files) {
         WriteText(m_path, file.text);
@@ -135,10 +135,10 @@ TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) 
         EXPECT_TRUE(ReadText(m_path) == file.text) << file.name << ": the file is as it was";
     }
 
-    WriteText(m_path, fileOfSize(kLimit));
+    WriteText(m_path, fileOfSize(Limit));
     EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 7) << "1 MiB is still read";
     EXPECT_FALSE(WriteKey(m_path, "Challenge", "otp-md5 499 ke1234")) << "a write would take it beyond 1 MiB";
-    EXPECT_EQ(std::filesystem::file_size(m_path), kLimit);
+    EXPECT_EQ(std::filesystem::file_size(m_path), Limit);
     EXPECT_TRUE(WriteKey(m_path, "X", "8")) << "a write that keeps it within 1 MiB";
     EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 8);
 }
@@ -150,7 +150,7 @@ TEST_F(ProfileFile, FilesThatAreNoSettingsTextGiveDefaultsAndAreNeverRewritten) 
 // fails the write.
 TEST_F(ProfileFile, Utf16FileFromWindowsIsReadAndWrittenBackInUtf16) {
     const std::string loneSurrogate = "\x00\xD8";
-    WriteText(m_path, kUtf16Mark +
+    WriteText(m_path, Utf16Mark +
                           Utf16Le(u"; Notepad\r\n[Defaults]\r\nX=5\r\nChallenge=otp-md5 499 k\u00eb1234\r\nZ=") +
                           loneSurrogate + Utf16Le(u"\r\n"));
     EXPECT_EQ(GetPrivateProfileIntA("Defaults", "X", 20, m_path.c_str()), 5);
@@ -160,7 +160,7 @@ TEST_F(ProfileFile, Utf16FileFromWindowsIsReadAndWrittenBackInUtf16) {
 
     ASSERT_TRUE(WriteKey(m_path, "Algorithm", "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E"));
     const std::string expected =
-        kUtf16Mark + Utf16Le(InLineEnds(u"; Notepad\n[Defaults]\nX=5\nChallenge=otp-md5 499 k\u00eb1234\nZ=")) +
+        Utf16Mark + Utf16Le(InLineEnds(u"; Notepad\n[Defaults]\nX=5\nChallenge=otp-md5 499 k\u00eb1234\nZ=")) +
         loneSurrogate + Utf16Le(InLineEnds(u"\nAlgorithm=MD4 \u20ac \U0001D11E\n"));
     EXPECT_TRUE(ReadText(m_path) == expected);
     EXPECT_EQ(ReadString(m_path, "Algorithm"), "MD4 \xE2\x82\xAC \xF0\x9D\x84\x9E");
@@ -224,7 +224,7 @@ TEST_F(ProfileFile, WritesSharingAWaitWaitOnceInAll) {
     EXPECT_FALSE(write("Y"));
     EXPECT_FALSE(write("AutoCopy"));
     // Far below the wait the first write made: these made none.
-    EXPECT_LT(std::chrono::steady_clock::now() - afterWait, zorvan::LockWait::kLongest / 2);
+    EXPECT_LT(std::chrono::steady_clock::now() - afterWait, zorvan::LockWait::Longest / 2);
     holder.reset();
     EXPECT_TRUE(write("Y"));
     EXPECT_EQ(ReadText(m_path), InLineEnds("[Defaults]\nX=1\nY=2\n"));

@@ -9,7 +9,7 @@
 // whole block. The header keeps the block aligned as operator new must.
 namespace {
 
-constexpr std::size_t kHeaderSize = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t HeaderSize = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 bool g_watching = false;
 int g_allocations = 0;
@@ -27,12 +27,12 @@ void* Allocate(std::size_t size) {
             --g_allocationsUntilFailure;
         }
     }
-    auto* block = static_cast<unsigned char*>(std::malloc(kHeaderSize + size));
+    auto* block = static_cast<unsigned char*>(std::malloc(HeaderSize + size));
     if (block == nullptr) {
         return nullptr;
     }
     std::memcpy(block, &size, sizeof size);
-    return block + kHeaderSize;
+    return block + HeaderSize;
 }
 
 void* AllocateOrThrow(std::size_t size) {
@@ -46,7 +46,7 @@ void Release(void* data) {
     if (data == nullptr) {
         return;
     }
-    auto* block = static_cast<unsigned char*>(data) - kHeaderSize;
+    auto* block = static_cast<unsigned char*>(data) - HeaderSize;
     if (g_watching) {
         std::size_t size;
         std::memcpy(&size, block, sizeof size);

@@ -14,7 +14,7 @@ std::basic_string<Char> InLineEnds(std::basic_string_view<Char> text) {
     std::basic_string<Char> result;
     for (const Char unit : text) {
         if (unit == Char('\n')) {
-            result.append(kProfileLineEnd.begin(), kProfileLineEnd.end());
+            result.append(ProfileLineEnd.begin(), ProfileLineEnd.end());
         } else {
             result.push_back(unit);
         }

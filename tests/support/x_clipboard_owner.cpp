@@ -10,7 +10,7 @@ namespace {
 
 std::uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7f; }
 
-constexpr std::chrono::seconds kLongestFlood{5};
+constexpr std::chrono::seconds LongestFlood{5};
 
 }  // namespace
 
@@ -173,7 +173,7 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
     if (m_offer.floodConnections > 0) {
         if (!m_flood) {
             m_flood = std::make_unique<PropertyFlood>(m_display, requestor, property, transfer->type,
-                                                      m_offer.floodConnections, kLongestFlood);
+                                                      m_offer.floodConnections, LongestFlood);
         }
         return;
     }

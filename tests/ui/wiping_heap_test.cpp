@@ -22,14 +22,14 @@ unsigned char* volatile reached;
 // keeps it from joining the free space at the heap's end, which the C
 // library may hand back to the system.
 std::size_t MarkedBytesLeftAfterRelease(std::size_t size) {
-    constexpr unsigned char kMark = 0xA5;
+    constexpr unsigned char Mark = 0xA5;
     reached = static_cast<unsigned char*>(std::malloc(size));
-    std::memset(reached, kMark, size);
+    std::memset(reached, Mark, size);
     void* after = std::malloc(16);
     std::free(reached);
     std::size_t left = 0;
     for (std::size_t i = 16; i < size; ++i) {
-        left += reached[i] == kMark;
+        left += reached[i] == Mark;
     }
     std::free(after);
     return left;
@@ -44,19 +44,19 @@ TEST(WipingHeap, WipesEveryBlockItReleases) {
 }
 
 TEST(WipingHeap, WipesTheBlockItLeavesWhenABlockGrows) {
-    constexpr std::size_t kSize = 200;
-    auto* block = static_cast<unsigned char*>(std::malloc(kSize));
-    std::memset(block, 0xA5, kSize);
+    constexpr std::size_t Size = 200;
+    auto* block = static_cast<unsigned char*>(std::malloc(Size));
+    std::memset(block, 0xA5, Size);
     reached = block;
     auto* grown = static_cast<unsigned char*>(std::realloc(block, 20000));
     ASSERT_NE(grown, nullptr);
     ASSERT_NE(grown, reached);
     std::size_t left = 0;
-    for (std::size_t i = 16; i < kSize; ++i) {
+    for (std::size_t i = 16; i < Size; ++i) {
         left += reached[i] == 0xA5;
     }
     EXPECT_EQ(left, 0u);
-    EXPECT_EQ(grown[kSize - 1], 0xA5);
+    EXPECT_EQ(grown[Size - 1], 0xA5);
     std::free(grown);
 }
 
@@ -81,14 +81,14 @@ TEST_F(WipingHeapDeathTest, ADoubleReleaseAbortsAsTheCLibraryReportsIt) {
 // The C library takes such a block into its cache as it is, writing its two
 // words; were its cache for the size full, it would report the block and
 // abort. Either way nothing else is written, in the block or after it.
-constexpr std::size_t kOuterSize = 256;
-constexpr unsigned char kOuterMark = 0xA5;
+constexpr std::size_t OuterSize = 256;
+constexpr unsigned char OuterMark = 0xA5;
 unsigned char* outer;
 
 void ReportWhatChanged() {
     std::size_t changed = 0;
-    for (std::size_t i = 48; i < kOuterSize; ++i) {
-        changed += outer[i] != kOuterMark;
+    for (std::size_t i = 48; i < OuterSize; ++i) {
+        changed += outer[i] != OuterMark;
     }
     std::fprintf(stderr, "%zu bytes changed\n", changed);
     std::_Exit(0);
@@ -97,8 +97,8 @@ void ReportWhatChanged() {
 TEST_F(WipingHeapDeathTest, AMadeUpBlockIsNotWrittenThrough) {
     EXPECT_EXIT(
         {
-            outer = static_cast<unsigned char*>(std::malloc(kOuterSize));
-            std::memset(outer, kOuterMark, kOuterSize);
+            outer = static_cast<unsigned char*>(std::malloc(OuterSize));
+            std::memset(outer, OuterMark, OuterSize);
             // A block header at outer + 16: its size, 0x90, with the bit
             // that says the block before it is in use.
             const std::size_t header = 0x90 | 1;

@@ -41,33 +41,33 @@ void __libc_free(void* block);
 
 namespace {
 
-constexpr std::size_t kWord = sizeof(std::size_t);
+constexpr std::size_t WordSize = sizeof(std::size_t);
 
 // How the C library lays out a block: the word in front of it holds the size
 // of the whole, that word included, a multiple of two words with three flags
 // in its low bits, one of which says the block is mapped on its own. A block
 // in the heap may use the first word of the block after it; a mapped one
 // holds its size less two words of header.
-constexpr std::size_t kFlags = 7;
-constexpr std::size_t kMappedFlag = 2;
-constexpr std::size_t kAlignment = 2 * kWord;
-constexpr std::size_t kLeastSize = 4 * kWord;
+constexpr std::size_t Flags = 7;
+constexpr std::size_t MappedFlag = 2;
+constexpr std::size_t Alignment = 2 * WordSize;
+constexpr std::size_t LeastSize = 4 * WordSize;
 
 std::uintptr_t AddressOf(const void* block) { return reinterpret_cast<std::uintptr_t>(block); }
 
 // The bytes the block holds as the word in front of it tells them, or 0 when
 // that word could not be a block's the C library would release.
 std::size_t HeldBytes(const void* block) {
-    if (AddressOf(block) % kAlignment != 0) {
+    if (AddressOf(block) % Alignment != 0) {
         return 0;
     }
     std::size_t header;
-    std::memcpy(&header, static_cast<const char*>(block) - kWord, kWord);
-    const std::size_t size = header & ~kFlags;
-    if (size < kLeastSize || size % kAlignment != 0 || AddressOf(block) - 2 * kWord > UINTPTR_MAX - size) {
+    std::memcpy(&header, static_cast<const char*>(block) - WordSize, WordSize);
+    const std::size_t size = header & ~Flags;
+    if (size < LeastSize || size % Alignment != 0 || AddressOf(block) - 2 * WordSize > UINTPTR_MAX - size) {
         return 0;
     }
-    return (header & kMappedFlag) != 0 ? size - 2 * kWord : size - kWord;
+    return (header & MappedFlag) != 0 ? size - 2 * WordSize : size - WordSize;
 }
 
 // Drawn once, before any block is marked; a system without the random
@@ -85,14 +85,14 @@ std::uintptr_t MarkSecret() {
 
 std::uintptr_t MarkOf(const void* block) { return AddressOf(block) ^ MarkSecret(); }
 
-char* MarkPlace(void* block, std::size_t held) { return static_cast<char*>(block) + held - kWord; }
+char* MarkPlace(void* block, std::size_t held) { return static_cast<char*>(block) + held - WordSize; }
 
 // A block just had from the C library, with its mark in its last word; the
 // room for it was asked for with the caller's size.
 void* Marked(void* block) {
     if (block != nullptr) {
         const std::uintptr_t mark = MarkOf(block);
-        std::memcpy(MarkPlace(block, HeldBytes(block)), &mark, kWord);
+        std::memcpy(MarkPlace(block, HeldBytes(block)), &mark, WordSize);
     }
     return block;
 }
@@ -105,7 +105,7 @@ std::size_t MarkedBytes(void* block) {
         return 0;
     }
     std::uintptr_t mark;
-    std::memcpy(&mark, MarkPlace(block, held), kWord);
+    std::memcpy(&mark, MarkPlace(block, held), WordSize);
     return mark == MarkOf(block) ? held : 0;
 }
 
@@ -113,7 +113,7 @@ std::size_t MarkedBytes(void* block) {
 // A size that leaves no room for the mark becomes one the C library refuses.
 std::size_t WithMark(std::size_t size) {
     std::size_t total;
-    return __builtin_add_overflow(size, kWord, &total) ? SIZE_MAX : total;
+    return __builtin_add_overflow(size, WordSize, &total) ? SIZE_MAX : total;
 }
 
 // Every release passes here, Qt's many small ones at start-up too: the C
@@ -136,9 +136,9 @@ bool IsPowerOfTwo(std::size_t value) { return value != 0 && (value & (value - 1)
 // bound to the largest mapped block released (up to 32 MiB) and serves later
 // large blocks from its heap, which keeps what they took: every activation
 // that reads megabytes from the clipboard would leave the calculator larger.
-constexpr int kLeastMappedBlock = 128 * 1024;
+constexpr int LeastMappedBlock = 128 * 1024;
 
-[[gnu::constructor]] void KeepLargeBlocksMapped() { mallopt(M_MMAP_THRESHOLD, kLeastMappedBlock); }
+[[gnu::constructor]] void KeepLargeBlocksMapped() { mallopt(M_MMAP_THRESHOLD, LeastMappedBlock); }
 
 }  // namespace
 
@@ -172,14 +172,14 @@ void* realloc(void* block, std::size_t size) {
     if (held == 0) {
         return __libc_realloc(block, size);
     }
-    if (size <= held - kWord) {
+    if (size <= held - WordSize) {
         return block;
     }
     void* grown = malloc(size);
     if (grown == nullptr) {
         return nullptr;
     }
-    std::memcpy(grown, block, held - kWord);
+    std::memcpy(grown, block, held - WordSize);
     WipeAndFree(block);
     return grown;
 }
@@ -187,7 +187,7 @@ void* realloc(void* block, std::size_t size) {
 // The bytes the caller may use: all the block holds but its mark.
 std::size_t malloc_usable_size(void* block) {
     const std::size_t held = block != nullptr ? MarkedBytes(block) : 0;
-    return held == 0 ? 0 : held - kWord;
+    return held == 0 ? 0 : held - WordSize;
 }
 
 void* memalign(std::size_t alignment, std::size_t size) { return Marked(__libc_memalign(alignment, WithMark(size))); }

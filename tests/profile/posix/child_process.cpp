@@ -15,18 +15,18 @@ void PrintTo(Outcome outcome, std::ostream* out) {
 }
 
 Outcome RunUnprivileged(const std::function<bool()>& step, const std::vector<gid_t>& groups) {
-    constexpr int kCannotDropRoot = 77;
+    constexpr int CannotDropRootStatus = 77;
     const pid_t child = ::fork();
     if (child == 0) {
         if (::geteuid() == 0 &&
-            (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kGroup) != 0 || ::setuid(kUser) != 0)) {
-            ::_exit(kCannotDropRoot);
+            (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(Group) != 0 || ::setuid(User) != 0)) {
+            ::_exit(CannotDropRootStatus);
         }
         ::_exit(step() ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotDropRoot) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == CannotDropRootStatus) {
         return Outcome::CannotDropRoot;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Outcome::Succeeded : Outcome::Failed;

@@ -12,8 +12,8 @@
 namespace zorvan::testing {
 
 // The unprivileged user the tests run steps as, and give files to.
-constexpr uid_t kUser = 65534;
-constexpr gid_t kGroup = 65534;
+constexpr uid_t User = 65534;
+constexpr gid_t Group = 65534;
 
 enum class Outcome { Succeeded, Failed, CannotDropRoot };
 
@@ -22,7 +22,7 @@ void PrintTo(Outcome outcome, std::ostream* out);
 // Runs `step` in a child process as a user without root's power over
 // permission bits (root writes into read-only directories), so that the
 // permission tests mean the same as root and as anyone else: uid and gid
-// kUser and kGroup, in `groups` besides.
+// User and Group, in `groups` besides.
 Outcome RunUnprivileged(const std::function<bool()>& step, const std::vector<gid_t>& groups = {});
 
 // Runs `step` in a child process whose address space is limited to

@@ -96,12 +96,12 @@ TEST(ProfilePath, DirectoriesMadeInAnotherUsersTreeAreTheirs) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root makes directories in another user's tree";
     }
-    constexpr uid_t kUser = 65534;
-    constexpr gid_t kGroup = 65534;
+    constexpr uid_t User = 65534;
+    constexpr gid_t Group = 65534;
     const testing::TempDirectory temp;
     const std::string home = temp / "home";
     ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(home.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(home.c_str(), User, Group), 0);
     const ScopedEnvironment configHome("XDG_CONFIG_HOME", nullptr);
     const ScopedEnvironment userHome("HOME", home.c_str());
 
@@ -111,8 +111,8 @@ TEST(ProfilePath, DirectoriesMadeInAnotherUsersTreeAreTheirs) {
     for (const std::string& directory : {home + "/.config", home + "/a", home + "/a/b"}) {
         struct stat status{};
         ASSERT_EQ(::stat(directory.c_str(), &status), 0) << directory;
-        EXPECT_EQ(status.st_uid, kUser) << directory;
-        EXPECT_EQ(status.st_gid, kGroup) << directory;
+        EXPECT_EQ(status.st_uid, User) << directory;
+        EXPECT_EQ(status.st_gid, Group) << directory;
         EXPECT_EQ(status.st_mode & 07777, 0700u) << directory;
     }
 }
@@ -125,8 +125,8 @@ TEST(ProfilePath, RootMakesDirectoriesThroughTrustedLinksOnly) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "only root makes directories in another user's tree";
     }
-    constexpr uid_t kUser = 65534;
-    constexpr gid_t kGroup = 65534;
+    constexpr uid_t User = 65534;
+    constexpr gid_t Group = 65534;
     const testing::TempDirectory temp;
     ASSERT_EQ(::chmod(temp.Path().c_str(), 0755), 0);
     const std::string home = temp / "home";
@@ -134,12 +134,12 @@ TEST(ProfilePath, RootMakesDirectoriesThroughTrustedLinksOnly) {
     ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
     for (const std::string& directory : {home, home + "/dotfiles"}) {
         ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::chown(directory.c_str(), User, Group), 0);
     }
     for (const auto& [link, target] :
          {std::pair{"/to-system", system}, std::pair{"/to-dotfiles", home + "/dotfiles"}}) {
         ASSERT_EQ(::symlink(target.c_str(), (home + link).c_str()), 0);
-        ASSERT_EQ(::lchown((home + link).c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::lchown((home + link).c_str(), User, Group), 0);
     }
     const ScopedEnvironment userHome("HOME", home.c_str());
     const struct {
@@ -163,7 +163,7 @@ TEST(ProfilePath, RootMakesDirectoriesThroughTrustedLinksOnly) {
         for (const auto& [made, mode] : madeFiles) {
             struct stat status{};
             ASSERT_EQ(::stat(made.c_str(), &status), 0) << made;
-            EXPECT_EQ(status.st_uid, kUser) << made;
+            EXPECT_EQ(status.st_uid, User) << made;
             EXPECT_EQ(status.st_mode & 07777, mode) << made;
         }
     }

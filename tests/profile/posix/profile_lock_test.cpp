@@ -22,7 +22,7 @@ namespace zorvan::testing {
 namespace {
 
 TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
-    constexpr int kWrites = 300;
+    constexpr int Writes = 300;
     WriteText(m_path, "; shared by two copies\n[Defaults]\nAlgorithm=MD5\n");
     int startGate[2];  // both writers wait until it closes, then start together
     ASSERT_EQ(::pipe(startGate), 0);
@@ -36,7 +36,7 @@ TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
             // Each writer finds its own last value still there before it
             // writes the next: the other's writes never undo one of its own.
             bool noneLost = true;
-            for (int i = 1; i <= kWrites; ++i) {
+            for (int i = 1; i <= Writes; ++i) {
                 noneLost = GetPrivateProfileIntA("Defaults", key, 0, m_path.c_str()) == i - 1 &&
                            WriteKey(m_path, key, std::to_string(i)) && noneLost;
             }
@@ -54,8 +54,8 @@ TEST_F(ProfileFile, TwoProcessesWritingAtOnceLoseNoKey) {
     }
 
     const std::string text = ReadText(m_path);
-    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "X"), std::to_string(kWrites));
-    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Y"), std::to_string(kWrites));
+    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "X"), std::to_string(Writes));
+    EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Y"), std::to_string(Writes));
     EXPECT_EQ(zorvan::FindIniValue(text, "Defaults", "Algorithm"), "MD5");
     EXPECT_EQ(text.rfind("; shared by two copies\n[Defaults]\nAlgorithm=MD5\n", 0), 0u);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 5) << text;

@@ -25,17 +25,17 @@ TEST_F(ProfileFile, RootWritingAnotherUsersFilesLeavesThemTheirs) {
     ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);  // the way to the user's directory
     const std::string directory = m_directory / "config";
     ASSERT_EQ(::mkdir(directory.c_str(), 0700), 0);
-    ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(directory.c_str(), User, Group), 0);
     const std::string existing = directory + "/zorvan.ini";
     WriteText(existing, "[Defaults]\nX=1\n");
-    ASSERT_EQ(::chown(existing.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(existing.c_str(), User, Group), 0);
     ASSERT_EQ(::chmod(existing.c_str(), 0640), 0);
     const std::string created = directory + "/zorvan-work.ini";
 
     ASSERT_TRUE(WriteKey(existing, "X", "2"));
     ASSERT_TRUE(WriteKey(created, "X", "3"));
     for (const std::string& path : {existing, existing + ".lock", created, created + ".lock"}) {
-        EXPECT_EQ(OwnerOf(path), (Owner{kUser, kGroup})) << path;
+        EXPECT_EQ(OwnerOf(path), (Owner{User, Group})) << path;
     }
     EXPECT_EQ(ModeOf(existing), 0640);
     EXPECT_EQ(ModeOf(created), 0600);
@@ -50,17 +50,17 @@ TEST_F(ProfileFile, WriterWhoMayNotSetTheOwnerKeepsTheGroup) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to set up two users sharing a group";
     }
-    constexpr uid_t kColleague = 1;
-    constexpr gid_t kShared = 4321;
+    constexpr uid_t Colleague = 1;
+    constexpr gid_t Shared = 4321;
     ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0777), 0);
     WriteText(m_path, "[Defaults]\nX=1\n");
-    ASSERT_EQ(::chown(m_path.c_str(), kColleague, kShared), 0);
+    ASSERT_EQ(::chown(m_path.c_str(), Colleague, Shared), 0);
     ASSERT_EQ(::chmod(m_path.c_str(), 0660), 0);
     WriteText(m_path + ".lock", "");
     ASSERT_EQ(::chmod((m_path + ".lock").c_str(), 0644), 0);
 
-    EXPECT_EQ(RunUnprivileged([&] { return WriteKey(m_path, "X", "2"); }, {kShared}), Outcome::Succeeded);
-    EXPECT_EQ(OwnerOf(m_path), (Owner{kUser, kShared}));
+    EXPECT_EQ(RunUnprivileged([&] { return WriteKey(m_path, "X", "2"); }, {Shared}), Outcome::Succeeded);
+    EXPECT_EQ(OwnerOf(m_path), (Owner{User, Shared}));
     EXPECT_EQ(ModeOf(m_path), 0660);
 }
 
@@ -71,13 +71,13 @@ TEST_F(ProfileFile, OnlyLeftoversOfTheFilesOwnerAreRemoved) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to make files of several users";
     }
-    ASSERT_EQ(::chown(m_directory.Path().c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(m_directory.Path().c_str(), User, Group), 0);
     WriteText(m_path, "[Defaults]\nX=1\n");
-    ASSERT_EQ(::chown(m_path.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(m_path.c_str(), User, Group), 0);
     const struct {
         const char* name;
         uid_t owner;
-    } leftovers[] = {{"zorvan.ini.Ab3xYz", kUser}, {"zorvan.ini.Cd4wXy", 1}, {"zorvan.ini.Ef5vWx", 0}};
+    } leftovers[] = {{"zorvan.ini.Ab3xYz", User}, {"zorvan.ini.Cd4wXy", 1}, {"zorvan.ini.Ef5vWx", 0}};
     for (const auto& leftover : leftovers) {
         WriteText(m_directory / leftover.name, "");
         ASSERT_EQ(::chown((m_directory / leftover.name).c_str(), leftover.owner, leftover.owner), 0);

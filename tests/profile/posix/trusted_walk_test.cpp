@@ -42,7 +42,7 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
     ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
     for (const std::string& directory : {config, dotfiles}) {
         ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::chown(directory.c_str(), User, Group), 0);
     }
     const std::set<std::string> rootsFiles = {"zorvan.ini", "zorvan.ini.backup", "zorvan.ini.Zz9999"};
     for (const std::string& name : rootsFiles) {
@@ -50,7 +50,7 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
     }
     const auto link = [](const std::string& target, const std::string& path, uid_t owner) {
         ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
-        ASSERT_EQ(::lchown(path.c_str(), owner, owner == 0 ? 0 : kGroup), 0);
+        ASSERT_EQ(::lchown(path.c_str(), owner, owner == 0 ? 0 : Group), 0);
     };
     const std::string path = config + "/zorvan.ini";
     const struct {
@@ -58,25 +58,25 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
         std::function<void()> make;
         std::string written;  // empty: the write fails
     } cases[] = {
-        {"the user's link to root's file", [&] { link(system + "/zorvan.ini", path, kUser); }, ""},
+        {"the user's link to root's file", [&] { link(system + "/zorvan.ini", path, User); }, ""},
         {"the user's link to the user's link to root's file",
          [&] {
-             link(system + "/zorvan.ini", dotfiles + "/zorvan.ini", kUser);
-             link("dotfiles/zorvan.ini", path, kUser);
+             link(system + "/zorvan.ini", dotfiles + "/zorvan.ini", User);
+             link("dotfiles/zorvan.ini", path, User);
          },
          ""},
         {"the user's directory link to root's directory",
          [&] {
              ASSERT_EQ(::rmdir(dotfiles.c_str()), 0);
-             link(system, dotfiles, kUser);
-             link("dotfiles/zorvan.ini", path, kUser);
+             link(system, dotfiles, User);
+             link("dotfiles/zorvan.ini", path, User);
          },
          ""},
         {"the user's link to the user's dotfiles",
          [&] {
              WriteText(dotfiles + "/zorvan.ini", "");
-             ASSERT_EQ(::chown((dotfiles + "/zorvan.ini").c_str(), kUser, kGroup), 0);
-             link("dotfiles/zorvan.ini", path, kUser);
+             ASSERT_EQ(::chown((dotfiles + "/zorvan.ini").c_str(), User, Group), 0);
+             link("dotfiles/zorvan.ini", path, User);
          },
          dotfiles + "/zorvan.ini"},
         {"root's link to root's file", [&] { link(system + "/zorvan.ini", path, 0); }, system + "/zorvan.ini"},
@@ -86,7 +86,7 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
         std::filesystem::remove_all(dotfiles);
         std::filesystem::remove(path);
         ASSERT_EQ(::mkdir(dotfiles.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(dotfiles.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::chown(dotfiles.c_str(), User, Group), 0);
         c.make();
         EXPECT_EQ(WriteKey(path, "X", "1"), !c.written.empty());
         EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -105,7 +105,7 @@ TEST_F(ProfileFile, RootFollowsOnlyLinksWhoseOwnerCouldWriteWhatTheyLeadTo) {
         }
         if (!c.written.empty() && c.written.find(dotfiles) == 0) {
             EXPECT_EQ(ReadText(c.written), "[Defaults]\nX=1\n");
-            EXPECT_EQ(OwnerOf(c.written), (Owner{kUser, kGroup}));
+            EXPECT_EQ(OwnerOf(c.written), (Owner{User, Group}));
         }
     }
 }
@@ -133,11 +133,11 @@ TEST_F(ProfileFile, RootReadsThroughTrustedLinksToRegularFilesOnly) {
     ASSERT_EQ(::chmod(m_directory.Path().c_str(), 0755), 0);
     const std::string config = m_directory / "config";  // the user's
     ASSERT_EQ(::mkdir(config.c_str(), 0755), 0);
-    ASSERT_EQ(::chown(config.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::chown(config.c_str(), User, Group), 0);
     const std::string path = config + "/zorvan.ini";
     const auto make = [&](const std::string& target, uid_t owner, const std::function<int()>& create) {
         ASSERT_EQ(create(), 0) << target;
-        ASSERT_EQ(::lchown(target.c_str(), owner, owner == 0 ? 0 : kGroup), 0);
+        ASSERT_EQ(::lchown(target.c_str(), owner, owner == 0 ? 0 : Group), 0);
     };
     const auto regular = [](const std::string& target) {
         return [target] {
@@ -159,9 +159,9 @@ TEST_F(ProfileFile, RootReadsThroughTrustedLinksToRegularFilesOnly) {
     } cases[] = {
         {"a link to root's file", m_directory / "roots.ini", 0, regular(m_directory / "roots.ini"), 20},
         {"a link to root's FIFO", m_directory / "roots-fifo", 0, fifo(m_directory / "roots-fifo"), 20},
-        {"a link to the user's FIFO", config + "/fifo", kUser, fifo(config + "/fifo"), 20},
-        {"a link to the user's device", config + "/device", kUser, device(config + "/device"), 20},
-        {"a link to the user's file", config + "/dotfile.ini", kUser, regular(config + "/dotfile.ini"), 7},
+        {"a link to the user's FIFO", config + "/fifo", User, fifo(config + "/fifo"), 20},
+        {"a link to the user's device", config + "/device", User, device(config + "/device"), 20},
+        {"a link to the user's file", config + "/dotfile.ini", User, regular(config + "/dotfile.ini"), 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +169,7 @@ TEST_F(ProfileFile, RootReadsThroughTrustedLinksToRegularFilesOnly) {
         std::filesystem::remove(c.target);
         make(c.target, c.owner, c.create);
         ASSERT_EQ(::symlink(c.target.c_str(), path.c_str()), 0);
-        ASSERT_EQ(::lchown(path.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::lchown(path.c_str(), User, Group), 0);
         const bool opened = OpenedWhile(c.target, [&] {
             EXPECT_EQ(
                 FinishWithin(10, [&] { return GetPrivateProfileIntA("Defaults", "X", 20, path.c_str()) == c.read; }),
@@ -196,10 +196,10 @@ TEST_F(ProfileFile, RootWritesNothingWhereADirectorySwappedForALinkLeads) {
     ASSERT_EQ(::mkdir(system.c_str(), 0755), 0);
     for (const std::string& directory : {home, config}) {
         ASSERT_EQ(::mkdir(directory.c_str(), 0755), 0);
-        ASSERT_EQ(::chown(directory.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::chown(directory.c_str(), User, Group), 0);
     }
     ASSERT_EQ(::symlink(system.c_str(), swap.c_str()), 0);
-    ASSERT_EQ(::lchown(swap.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(::lchown(swap.c_str(), User, Group), 0);
     // The lock file is there already, so that only what a write does after
     // it has the lock could reach root's directory.
     const std::set<std::string> rootsFiles = {"zorvan.ini", "zorvan.ini.lock", "zorvan.ini.Zz9999"};
@@ -218,9 +218,9 @@ TEST_F(ProfileFile, RootWritesNothingWhereADirectorySwappedForALinkLeads) {
             }
         }
     });
-    constexpr int kWrites = 1000;
+    constexpr int Writes = 1000;
     int written = 0;
-    for (int i = 1; i <= kWrites; ++i) {
+    for (int i = 1; i <= Writes; ++i) {
         written += WriteKey(config + "/zorvan.ini", "X", std::to_string(i)) ? 1 : 0;
     }
     swapping = false;
@@ -236,7 +236,7 @@ TEST_F(ProfileFile, RootWritesNothingWhereADirectorySwappedForALinkLeads) {
     RecordProperty("writes through", written);
     ASSERT_TRUE(WriteKey(config + "/zorvan.ini", "X", "last"));
     EXPECT_EQ(ReadText(config + "/zorvan.ini"), "[Defaults]\nX=last\n");
-    EXPECT_EQ(OwnerOf(config + "/zorvan.ini"), (Owner{kUser, kGroup}));
+    EXPECT_EQ(OwnerOf(config + "/zorvan.ini"), (Owner{User, Group}));
 }
 
 }  // namespace
