@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace zorvan {
+
 // A broken invariant ends the run like a crash, so libFuzzer keeps the input
 // that broke it. `input` is printed with every byte outside printable ASCII
 // escaped, since that is where the interesting cases hide.
@@ -21,9 +23,11 @@
     std::abort();
 }
 
-#define FUZZ_CHECK(condition, input)                                \
-    do {                                                            \
-        if (!(condition)) {                                         \
-            FailInvariant(#condition, __FILE__, __LINE__, (input)); \
-        }                                                           \
+}  // namespace zorvan
+
+#define FUZZ_CHECK(condition, input)                                          \
+    do {                                                                      \
+        if (!(condition)) {                                                   \
+            ::zorvan::FailInvariant(#condition, __FILE__, __LINE__, (input)); \
+        }                                                                     \
     } while (false)

@@ -36,7 +36,7 @@ Qt::WindowFlags WindowFlagsFor(DWORD style) {
 
 }  // namespace
 
-CDialog::CDialog(const DialogTemplate& resource, CWnd* parent) : m_resource(resource), m_pParentWnd(parent) {}
+CDialog::CDialog(const zorvan::DialogTemplate& resource, CWnd* parent) : m_resource(resource), m_pParentWnd(parent) {}
 
 const AFX_MSGMAP* CDialog::GetMessageMap() const { return GetThisMessageMap(); }
 
@@ -52,10 +52,10 @@ const AFX_MSGMAP* CDialog::GetThisMessageMap() {
 
 int CDialog::DoModal() {
     QWidget* owner = m_pParentWnd ? m_pParentWnd->GetSafeWidget() : nullptr;
-    DialogWindow window(*this, owner);
+    zorvan::DialogWindow window(*this, owner);
     CreateWindowFromTemplate(window);
     if (OnInitDialog()) {
-        for (const DialogItemTemplate& item : m_resource.items) {
+        for (const zorvan::DialogItemTemplate& item : m_resource.items) {
             if (item.style & WS_TABSTOP) {
                 GetDlgItem(item.id)->setFocus(Qt::TabFocusReason);
                 break;
@@ -82,13 +82,13 @@ int CDialog::DoModal() {
     return result;
 }
 
-void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
+void CDialog::CreateWindowFromTemplate(zorvan::DialogWindow& window) {
     m_pWidget = &window;
-    const QFont font = DialogFont(m_resource);
+    const QFont font = zorvan::DialogFont(m_resource);
     window.setFont(font);
-    const DialogUnits units(font);
+    const zorvan::DialogUnits units(font);
     window.setWindowFlags(WindowFlagsFor(m_resource.style));
-    window.setWindowTitle(ToQString(m_resource.caption));
+    window.setWindowTitle(zorvan::ToQString(m_resource.caption));
     // Without a sizing border the size is fixed.
     window.setFixedSize(units.ToPixelsX(m_resource.cx), units.ToPixelsY(m_resource.cy));
 
@@ -96,32 +96,32 @@ void CDialog::CreateWindowFromTemplate(DialogWindow& window) {
     // reader names the group with it; the boxes come first to take them.
     // Every other control is created in template order, which is the order
     // of the focus.
-    const std::span<const DialogItemTemplate> items = m_resource.items;
+    const std::span<const zorvan::DialogItemTemplate> items = m_resource.items;
     m_items.assign(items.size(), nullptr);
     const auto create = [&](std::size_t index) {
-        const std::optional<std::size_t> box = FramingGroupBox(items, index);
+        const std::optional<std::size_t> box = zorvan::FramingGroupBox(items, index);
         QWidget* parent = box ? m_items[*box] : &window;
         const QPoint origin = box ? parent->pos() : QPoint();
         const UINT id = items[index].id;
-        m_items[index] = CreateControl(items[index], units, parent, origin, [this, id] { OnCommand(id); });
+        m_items[index] = zorvan::CreateControl(items[index], units, parent, origin, [this, id] { OnCommand(id); });
     };
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (IsGroupBox(items[index])) {
+        if (zorvan::IsGroupBox(items[index])) {
             create(index);
         }
     }
     for (std::size_t index = 0; index < items.size(); ++index) {
-        if (!IsGroupBox(items[index])) {
+        if (!zorvan::IsGroupBox(items[index])) {
             create(index);
         }
     }
 
-    for (const std::vector<std::size_t>& group : RadioButtonGroups(items)) {
+    for (const std::vector<std::size_t>& group : zorvan::RadioButtonGroups(items)) {
         std::vector<QAbstractButton*> buttons;
         for (const std::size_t index : group) {
             buttons.push_back(static_cast<QAbstractButton*>(m_items[index]));
         }
-        new RadioGroup(std::move(buttons), &window);
+        new zorvan::RadioGroup(std::move(buttons), &window);
     }
     // A label names its field for the keyboard and for screen readers.
     for (std::size_t index = 0; index < items.size(); ++index) {
@@ -184,10 +184,10 @@ void CDialog::WidenWindow(int numerator, int denominator) {
     // A control in a group box widens within the box as the box does.
     for (QWidget* control : m_items) {
         const QRect geometry = control->geometry();
-        control->setGeometry(MulDiv(geometry.x(), numerator, denominator), geometry.y(),
-                             MulDiv(geometry.width(), numerator, denominator), geometry.height());
+        control->setGeometry(zorvan::MulDiv(geometry.x(), numerator, denominator), geometry.y(),
+                             zorvan::MulDiv(geometry.width(), numerator, denominator), geometry.height());
     }
-    m_pWidget->setFixedWidth(MulDiv(m_pWidget->width(), numerator, denominator));
+    m_pWidget->setFixedWidth(zorvan::MulDiv(m_pWidget->width(), numerator, denominator));
 }
 
 void CDialog::CheckRadioButton(int firstId, int lastId, int checkId) {
@@ -217,7 +217,7 @@ BOOL CDialog::Default() {
     if (!m_pCurrentEvent) {
         return TRUE;
     }
-    return static_cast<DialogWindow*>(m_pWidget)->DefaultEvent(m_pCurrentEvent);
+    return static_cast<zorvan::DialogWindow*>(m_pWidget)->DefaultEvent(m_pCurrentEvent);
 }
 
 const AFX_MSGMAP_ENTRY* CDialog::FindEntry(UINT message, UINT id) const {
@@ -268,7 +268,7 @@ void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {
 }
 
 void DDX_Text(CDataExchange* pDX, UINT id, CString& value) {
-    EditField* field = EditFieldOf(pDX->m_pDlgWnd->GetDlgItem(id));
+    zorvan::EditField* field = zorvan::EditFieldOf(pDX->m_pDlgWnd->GetDlgItem(id));
     if (pDX->m_bSaveAndValidate) {
         value = field->Text();
     } else {

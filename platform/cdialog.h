@@ -9,8 +9,10 @@
 
 class CDataExchange;
 class CDialog;
-class DialogWindow;
 class QEvent;
+namespace zorvan {
+class DialogWindow;
+}  // namespace zorvan
 
 // Message maps: a static table per dialog class from a message (and, for
 // commands, a control id) to a member handler, chained to the base class's
@@ -62,9 +64,9 @@ protected:                                        \
 // before its window: DoModal builds the window and its controls, runs
 // OnInitDialog, runs the modal loop, routes WM_DESTROY while the window still
 // exists, destroys it and returns the end code.
-class CDialog : public CWnd, private DialogOwner {
+class CDialog : public CWnd, private zorvan::DialogOwner {
 public:
-    explicit CDialog(const DialogTemplate& resource, CWnd* parent = nullptr);
+    explicit CDialog(const zorvan::DialogTemplate& resource, CWnd* parent = nullptr);
 
     virtual int DoModal();
     virtual BOOL OnInitDialog();  // UpdateData(FALSE); TRUE lets the first tab stop take the focus
@@ -96,14 +98,14 @@ protected:
 private:
     friend void DDX_Control(CDataExchange*, UINT, CWnd&);
 
-    void CreateWindowFromTemplate(DialogWindow& window);
+    void CreateWindowFromTemplate(zorvan::DialogWindow& window);
     void DestroyWindow();
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT id) const;
     // Route one message through the map; false when no entry takes it.
     bool OnCommand(UINT id) override;
     bool RouteEvent(UINT message, QEvent* event, UINT state) override;
 
-    const DialogTemplate& m_resource;
+    const zorvan::DialogTemplate& m_resource;
     CWnd* m_pParentWnd;
     std::vector<QWidget*> m_items;  // the controls, in template order
     std::vector<CWnd*> m_boundControls;

@@ -8,6 +8,8 @@
 #include "platform/qt_clipboard.h"
 #include "platform/x11_clipboard.h"
 
+namespace zorvan {
+
 namespace {
 
 // How long another program may take to hand the clipboard's text over. An
@@ -34,3 +36,5 @@ std::optional<QString> ClipboardTextUpTo(QClipboard::Mode selection, qsizetype l
     }
     return ReadQtClipboardText(selection, longest);
 }
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zorvan {
+
 // The longest clipboard text the windows take, in UTF-16 units: far longer
 // than any pass phrase or challenge (a host prints a seed of at most 16
 // characters; a seed of tens of thousands still pastes). A longer text is
@@ -20,3 +22,5 @@ inline constexpr qsizetype LongestClipboardText = 65536;
 // half a second. On X another program's text is refused as soon as it is
 // known to be too long, before much more of it has come.
 std::optional<QString> ClipboardTextUpTo(QClipboard::Mode selection, qsizetype longest);
+
+}  // namespace zorvan

@@ -14,6 +14,8 @@
 #include "platform/password_edit.h"
 #include "platform/qt_text.h"
 
+namespace zorvan {
+
 namespace {
 
 // What a single-line edit field holds, however the text comes in (typed,
@@ -170,3 +172,5 @@ QWidget* CreateControl(const DialogItemTemplate& item, const DialogUnits& units,
     control->setVisible(item.style & WS_VISIBLE);
     return control;
 }
+
+}  // namespace zorvan

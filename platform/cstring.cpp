@@ -29,6 +29,6 @@ CString& CString::operator=(const char* text) {
 void CString::Assign(const char* text, std::size_t length) {
     m_text.Clear();
     if (!m_text.Append(text, length)) {
-        OutOfMemory();
+        zorvan::OutOfMemory();
     }
 }

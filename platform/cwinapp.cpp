@@ -21,7 +21,7 @@ std::string ExecutableProfileName() {
     // name the profile file after a fragment of it.
     char modulePath[PATH_MAX] = {};
     GetModuleFileNameA(modulePath, sizeof modulePath);
-    return ProfileFileName(modulePath);
+    return zorvan::ProfileFileName(modulePath);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ CWinApp* AfxGetApp() { return theApplication; }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
 
-void CWinApp::SetProfileName(std::string fileName) { m_settings = SettingsStore(std::move(fileName)); }
+void CWinApp::SetProfileName(std::string fileName) { m_settings = zorvan::SettingsStore(std::move(fileName)); }
 
 // Icon resources are PNG images, which Qt reads itself. Told so and no more,
 // it reads the image at once; left to guess the format, or to look for a
@@ -50,11 +50,12 @@ HICON CWinApp::LoadIcon(UINT id) const {
     return QIcon(QPixmap::fromImage(reader.read()));
 }
 
-BOOL ReadClipboardText(CString& text) {
-    const std::optional<QString> clipboardText = ClipboardTextUpTo(QClipboard::Clipboard, LongestClipboardText);
+BOOL zorvan::ReadClipboardText(CString& text) {
+    const std::optional<QString> clipboardText =
+        zorvan::ClipboardTextUpTo(QClipboard::Clipboard, zorvan::LongestClipboardText);
     if (!clipboardText) {
         return FALSE;
     }
-    text = FromQString(*clipboardText);
+    text = zorvan::FromQString(*clipboardText);
     return TRUE;
 }

@@ -23,18 +23,22 @@ public:
     void SetProfileName(std::string fileName);
 
     // What the windows remember, in the profile file so named.
-    const SettingsStore& Settings() const { return m_settings; }
+    const zorvan::SettingsStore& Settings() const { return m_settings; }
 
     // An icon of the application's resources, by its id.
     HICON LoadIcon(UINT id) const;
 
 private:
-    SettingsStore m_settings;
+    zorvan::SettingsStore m_settings;
 };
 
 CWinApp* AfxGetApp();
+
+namespace zorvan {
 
 // The clipboard's text as 8-bit text, or false when ClipboardTextUpTo gives
 // none: a text of more than LongestClipboardText characters is refused
 // before it is converted.
 BOOL ReadClipboardText(CString& text);
+
+}  // namespace zorvan

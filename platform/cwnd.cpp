@@ -21,18 +21,18 @@
 void CWnd::SetFocus() { m_pWidget->setFocus(Qt::OtherFocusReason); }
 
 void CWnd::SetWindowText(const char* text) {
-    if (EditField* field = EditFieldOf(m_pWidget)) {
+    if (zorvan::EditField* field = zorvan::EditFieldOf(m_pWidget)) {
         field->SetText(text);
     } else {
-        m_pWidget->setWindowTitle(ToQString(text));
+        m_pWidget->setWindowTitle(zorvan::ToQString(text));
     }
 }
 
 void CWnd::GetWindowText(CString& text) const {
-    if (const EditField* field = EditFieldOf(m_pWidget)) {
+    if (const zorvan::EditField* field = zorvan::EditFieldOf(m_pWidget)) {
         text = field->Text();
     } else {
-        text = FromQString(m_pWidget->windowTitle());
+        text = zorvan::FromQString(m_pWidget->windowTitle());
     }
 }
 
@@ -48,7 +48,7 @@ CMenu CWnd::GetSystemMenu(BOOL /*revert*/) { return CMenu(this); }
 // rounded position lies within one of its pixels of it: a window not moved
 // since then stores the point it was put at.
 void CWnd::GetWindowRect(QRect* rect) const {
-    const ScreenScale scale = ScaleOf(*m_pWidget->screen());
+    const zorvan::ScreenScale scale = zorvan::ScaleOf(*m_pWidget->screen());
     *rect = scale.ToScreenPixels(m_pWidget->frameGeometry());
     const int rounding = scale.scale == 1 ? 0 : qCeil(scale.scale);
     if (m_placedAt && std::abs(rect->x() - m_placedAt->x()) <= rounding &&
@@ -58,10 +58,10 @@ void CWnd::GetWindowRect(QRect* rect) const {
 }
 
 void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
-    const QScreen* screen = ScreenAtPixel(QPoint(x, y));
-    const ScreenScale scale = screen ? ScaleOf(*screen) : ScreenScale{};
+    const QScreen* screen = zorvan::ScreenAtPixel(QPoint(x, y));
+    const zorvan::ScreenScale scale = screen ? zorvan::ScaleOf(*screen) : zorvan::ScreenScale{};
     m_pWidget->move(scale.ToLogicalPixels(QPoint(x, y)));  // a top-level widget's position is that of its frame
-    MoveX11Frame(*m_pWidget, QPoint(x, y));
+    zorvan::MoveX11Frame(*m_pWidget, QPoint(x, y));
     m_placedAt = QPoint(x, y);
     if (!(flags & SWP_NOSIZE)) {
         m_pWidget->resize(QSize(cx, cy) / scale.scale);
@@ -72,7 +72,7 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
     const QMessageBox::Icon icon = (type & MB_ICONMASK) == MB_ICONEXCLAMATION   ? QMessageBox::Warning
                                    : (type & MB_ICONMASK) == MB_ICONINFORMATION ? QMessageBox::Information
                                                                                 : QMessageBox::NoIcon;
-    QMessageBox box(icon, ToQString(caption), ToQString(text), QMessageBox::Ok, m_pWidget);
+    QMessageBox box(icon, zorvan::ToQString(caption), zorvan::ToQString(text), QMessageBox::Ok, m_pWidget);
     // Over a message box the pointer is the box's own, as on any window
     // that does not set one: a wait cursor set for the owner steps aside.
     const HCURSOR ownerCursor = SetCursor(HCURSOR{});
@@ -82,9 +82,9 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
     return IDOK;
 }
 
-void CEdit::SetSel(int start, int end) { EditFieldOf(m_pWidget)->SetSelection(start, end); }
+void CEdit::SetSel(int start, int end) { zorvan::EditFieldOf(m_pWidget)->SetSelection(start, end); }
 
-void CEdit::ReplaceSel(const char* text) { EditFieldOf(m_pWidget)->Insert(ToQString(text)); }
+void CEdit::ReplaceSel(const char* text) { zorvan::EditFieldOf(m_pWidget)->Insert(zorvan::ToQString(text)); }
 
 void CEdit::Copy() {
     const auto* edit = qobject_cast<const QLineEdit*>(m_pWidget);
@@ -101,13 +101,13 @@ void CEdit::Copy() {
 
 int CEdit::GetTextShortfall(const char* text) const {
     const auto* edit = static_cast<const QLineEdit*>(m_pWidget);
-    const QStyleOptionFrame panel = LineEditPanel(*edit, edit->hasFrame());
+    const QStyleOptionFrame panel = zorvan::LineEditPanel(*edit, edit->hasFrame());
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
     // A line edit scrolls unless one more pixel, for the cursor, fits after
     // the text and its margins.
-    const int available = contents.width() - 2 * LineEditSideMargin;
-    const int needed = qRound(QFontMetricsF(edit->font()).horizontalAdvance(ToQString(text))) + 1;
+    const int available = contents.width() - 2 * zorvan::LineEditSideMargin;
+    const int needed = qRound(QFontMetricsF(edit->font()).horizontalAdvance(zorvan::ToQString(text))) + 1;
     return needed - available;
 }
 

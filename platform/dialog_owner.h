@@ -4,6 +4,8 @@
 
 class QEvent;
 
+namespace zorvan {
+
 // What a dialog's window hands on to the object that owns it: the commands
 // of its buttons, and the events a message map can take. Each call returns
 // false when the owner has no handler for it.
@@ -16,3 +18,5 @@ public:
 protected:
     ~DialogOwner() = default;
 };
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 
 #include "platform/win_types.h"
 
+namespace zorvan {
+
 // A dialog template as data: what a resource script's DIALOG statement says.
 // Positions and sizes are in dialog units of the dialog font.
 
@@ -27,3 +29,5 @@ struct DialogTemplate {
     int x, y, cx, cy;
     std::span<const DialogItemTemplate> items;
 };
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 
+namespace zorvan {
+
 QFont DialogFont(const DialogTemplate& resource) {
     const QString family = QString::fromLatin1(resource.fontName);
     if (QFontDatabase::families().contains(family)) {
@@ -42,3 +44,5 @@ int DialogUnits::ToPixelsY(int units) const { return MulDiv(units, m_baseHeight,
 QRect DialogUnits::ToPixels(int x, int y, int cx, int cy) const {
     return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(cx), ToPixelsY(cy));
 }
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include "platform/dialog_template.h"
 
+namespace zorvan {
+
 // The font a template asks for, or the desktop's interface font where that
 // font is not installed.
 QFont DialogFont(const DialogTemplate& resource);
@@ -28,3 +30,5 @@ private:
     int m_baseWidth;
     int m_baseHeight;
 };
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QWindow>
 
+namespace zorvan {
+
 namespace {
 
 // The modal window that keeps `window` from taking input: the innermost one
@@ -67,3 +69,5 @@ bool DialogWindow::event(QEvent* event) {
         return QDialog::event(event);
     }
 }
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 
 #include "platform/dialog_owner.h"
 
+namespace zorvan {
+
 // The Qt window of a dialog while it runs: hands its commands, and the
 // events a message map can take, to its owner.
 class DialogWindow : public QDialog {
@@ -26,3 +28,5 @@ protected:
 private:
     DialogOwner& m_owner;
 };
+
+}  // namespace zorvan

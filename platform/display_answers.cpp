@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace zorvan {
+
 namespace {
 
 bool Connects(int family, const sockaddr* address, socklen_t length) {
@@ -79,3 +81,5 @@ bool WaylandCompositorAnswers(const char* display, const char* runtimeDirectory)
     }
     return LocalSocketAnswers(std::string(runtimeDirectory) + "/" + display, false);
 }
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 class QString;
 class QWidget;
 
+namespace zorvan {
+
 // An edit field, of either kind, as the layer reaches it: the same calls on
 // every route (SetWindowText, GetWindowText, DDX_Text, CEdit). Text goes in
 // and out as 8-bit text. A line edit holds it as a QString; the password
@@ -27,3 +29,5 @@ protected:
 // The edit field `widget` is; null for any other control.
 EditField* EditFieldOf(QWidget* widget);
 const EditField* EditFieldOf(const QWidget* widget);
+
+}  // namespace zorvan

@@ -2,6 +2,8 @@
 
 #include "platform/qt_text.h"
 
+namespace zorvan {
+
 void LineEdit::SetText(const char* text) { setText(ToQString(text)); }
 
 CString LineEdit::Text() const { return FromQString(text()); }
@@ -13,3 +15,5 @@ void LineEdit::SetSelection(int start, int end) {
 }
 
 void LineEdit::Insert(const QString& text) { insert(text); }
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 
 #include "platform/edit_field.h"
 
+namespace zorvan {
+
 // The edit field of every template item but ES_PASSWORD: Qt's line edit,
 // reached through the layer's EditField calls.
 class LineEdit : public QLineEdit, public EditField {
@@ -15,3 +17,5 @@ public:
     void SetSelection(int start, int end) override;
     void Insert(const QString& text) override;
 };
+
+}  // namespace zorvan

@@ -3,6 +3,8 @@
 #include <QStyle>
 #include <QWidget>
 
+namespace zorvan {
+
 QStyleOptionFrame LineEditPanel(const QWidget& field, bool frame) {
     QStyleOptionFrame panel;
     panel.initFrom(&field);
@@ -13,3 +15,5 @@ QStyleOptionFrame LineEditPanel(const QWidget& field, bool frame) {
     panel.features = QStyleOptionFrame::None;
     return panel;
 }
+
+}  // namespace zorvan

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace zorvan {
+
 // The pixels a line edit keeps clear on either side of its text.
 inline constexpr int LineEditSideMargin = 2;
 
@@ -11,3 +13,5 @@ inline constexpr int LineEditSideMargin = 2;
 // it: a field that draws itself takes the style's panel, margins and mask
 // character from it, and so looks like the line edits beside it.
 QStyleOptionFrame LineEditPanel(const QWidget& field, bool frame);
+
+}  // namespace zorvan

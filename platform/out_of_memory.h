@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zorvan {
+
 // The window layer's one rule for running out of memory, in platform/ and
 // ui/ alike: nothing throws. Most of the layer's work runs in Qt's event
 // handlers, which no exception may cross, and a window that has lost part
@@ -10,3 +12,5 @@
 // throws under a handler is left uncaught, and ends the run in
 // std::terminate, an abort too.
 [[noreturn]] void OutOfMemory() noexcept;
+
+}  // namespace zorvan

@@ -6,6 +6,8 @@
 
 #include "platform/password_edit.h"
 
+namespace zorvan {
+
 namespace {
 
 class PasswordAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -100,3 +102,5 @@ void InstallPasswordAccessibility() {
     }();
     static_cast<void>(installed);
 }
+
+}  // namespace zorvan

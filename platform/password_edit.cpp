@@ -20,6 +20,8 @@
 #include "platform/password_accessible.h"
 #include "platform/qt_text.h"
 
+namespace zorvan {
+
 namespace {
 
 // A byte that continues a character of UTF-8 text; each other byte starts one.
@@ -517,3 +519,5 @@ void PasswordEdit::RestartBlinking() {
     }
     update();
 }
+
+}  // namespace zorvan

@@ -11,6 +11,10 @@
 #include "platform/cstring.h"
 #include "platform/edit_field.h"
 
+class QMenu;
+
+namespace zorvan {
+
 // Where a key takes the cursor of a password field.
 enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
 
@@ -22,8 +26,6 @@ enum class CursorStep { PreviousCharacter, NextCharacter, Start, End };
 // character for each character: to the screen, to input methods and to the
 // accessibility bus. It takes text in, typed, pasted or from an input
 // method, and gives none out, to no clipboard or drag.
-class QMenu;
-
 class PasswordEdit : public QWidget, public EditField {
     Q_OBJECT
 
@@ -93,7 +95,7 @@ private:
     void Changed();
     void RestartBlinking();
 
-    zorvan::SecretBuffer m_text;
+    SecretBuffer m_text;
     // Byte offsets in the text, at the starts of characters: the selection
     // runs between the anchor and the cursor.
     std::size_t m_cursor = 0;
@@ -107,3 +109,5 @@ private:
     QBasicTimer m_tripleClick;
     QPoint m_doubleClickPoint;
 };
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include "settings/settings_keys.h"
 
+namespace zorvan {
+
 namespace {
 
 // Whether the top row of a window of `size` at `topLeft` shares a pixel with
@@ -44,7 +46,7 @@ QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& av
             return stored;
         }
     }
-    return primaryScreen.topLeft() + QPoint(zorvan::settings::X.defaultValue, zorvan::settings::Y.defaultValue);
+    return primaryScreen.topLeft() + QPoint(settings::X.defaultValue, settings::Y.defaultValue);
 }
 
 QPoint ReachableWindowPosition(QPoint stored, QSize size) {
@@ -56,3 +58,5 @@ QPoint ReachableWindowPosition(QPoint stored, QSize size) {
     return ReachableWindowPosition(stored, size, availableAreas,
                                    primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect());
 }
+
+}  // namespace zorvan

@@ -7,6 +7,8 @@
 
 class QScreen;
 
+namespace zorvan {
+
 // One screen as Qt and as the window system count it. Under a scale factor
 // (QT_SCALE_FACTOR, or the screen's own) one of Qt's logical pixels is
 // `scale` of the screen's pixels, counted from the screen's top-left corner,
@@ -38,3 +40,5 @@ QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& av
 
 // The same for the screens attached now.
 QPoint ReachableWindowPosition(QPoint stored, QSize size);
+
+}  // namespace zorvan

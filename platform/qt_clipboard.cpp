@@ -10,6 +10,8 @@
 
 #include "platform/qt_text.h"
 
+namespace zorvan {
+
 namespace {
 
 // The types QMimeData::text() asks for, in its order.
@@ -46,3 +48,5 @@ std::optional<QString> ReadQtClipboardText(QClipboard::Mode selection, qsizetype
     }
     return std::nullopt;
 }
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zorvan {
+
 // The text of the clipboard, or of the primary selection for
 // QClipboard::Selection, as Qt hands it over, or nothing when it holds none or
 // holds more than `longest` UTF-16 units. Qt's text() converts every byte an
@@ -12,3 +14,5 @@
 // bytes of the type text() would read, and converts them, as text() does,
 // only when they are few enough to make a text of that length.
 std::optional<QString> ReadQtClipboardText(QClipboard::Mode selection, qsizetype longest);
+
+}  // namespace zorvan

@@ -7,6 +7,8 @@
 #include "base/secure_wipe.h"
 #include "platform/out_of_memory.h"
 
+namespace zorvan {
+
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
@@ -63,7 +65,7 @@ CString FromQString(const QString& text) {
     const QStringView view(text);
     const char16_t* units = view.utf16();
     const qsizetype size = view.size();
-    zorvan::SecretBuffer bytes;
+    SecretBuffer bytes;
     // Room for the longest conversion, so the buffer never grows, and so
     // never leaves a copy behind.
     if (!bytes.Reserve(LongestUtf8Bytes(size))) {
@@ -76,6 +78,8 @@ CString FromQString(const QString& text) {
             OutOfMemory();
         }
     }
-    zorvan::SecureWipe(encoded, sizeof encoded);
+    SecureWipe(encoded, sizeof encoded);
     return CString(std::move(bytes));
 }
+
+}  // namespace zorvan

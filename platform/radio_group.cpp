@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace zorvan {
+
 RadioGroup::RadioGroup(std::vector<QAbstractButton*> buttons, QObject* parent)
     : QObject(parent), m_buttons(std::move(buttons)) {
     for (QAbstractButton* button : m_buttons) {
@@ -30,3 +32,5 @@ bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
     next->click();
     return true;
 }
+
+}  // namespace zorvan

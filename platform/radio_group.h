@@ -6,6 +6,8 @@
 
 class QAbstractButton;
 
+namespace zorvan {
+
 // The automatic radio buttons of one group, as a dialog moves through them:
 // the arrow keys move the focus round the group in template order and check
 // the button they reach (Right and Down to the next, Left and Up to the one
@@ -21,3 +23,5 @@ protected:
 private:
     std::vector<QAbstractButton*> m_buttons;
 };
+
+}  // namespace zorvan

@@ -1,5 +1,7 @@
 #include "platform/template_groups.h"
 
+namespace zorvan {
+
 namespace {
 
 bool IsType(const DialogItemTemplate& item, DWORD type) {
@@ -42,3 +44,5 @@ std::optional<std::size_t> FramingGroupBox(std::span<const DialogItemTemplate> i
     }
     return std::nullopt;
 }
+
+}  // namespace zorvan

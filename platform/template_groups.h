@@ -7,6 +7,8 @@
 
 #include "platform/dialog_template.h"
 
+namespace zorvan {
+
 // How a template's controls belong together, read from the template alone.
 
 bool IsGroupBox(const DialogItemTemplate& item);
@@ -21,3 +23,5 @@ std::vector<std::vector<std::size_t>> RadioButtonGroups(std::span<const DialogIt
 // whose rectangle holds the control's whole rectangle. None for a group box
 // itself and for a control outside every group box.
 std::optional<std::size_t> FramingGroupBox(std::span<const DialogItemTemplate> items, std::size_t index);
+
+}  // namespace zorvan

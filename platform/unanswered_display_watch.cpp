@@ -11,6 +11,8 @@
 
 #include "platform/window_system.h"
 
+namespace zorvan {
+
 namespace {
 
 struct HeldMessage {
@@ -56,3 +58,5 @@ UnansweredDisplayWatch::~UnansweredDisplayWatch() {
     const std::lock_guard lock(g_mutex);
     ReleaseHeld();
 }
+
+}  // namespace zorvan

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zorvan {
+
 // While one lives, Qt's messages wait, so that a start that cannot open the
 // window system can be told in one line: when Qt gives up with its fatal
 // message and the cause is that no display named answers (as
@@ -15,3 +17,5 @@ public:
     UnansweredDisplayWatch(const UnansweredDisplayWatch&) = delete;
     UnansweredDisplayWatch& operator=(const UnansweredDisplayWatch&) = delete;
 };
+
+}  // namespace zorvan

@@ -7,6 +7,8 @@
 
 #include "platform/display_answers.h"
 
+namespace zorvan {
+
 namespace {
 bool IsSet(const char* value) { return value && *value; }
 }  // namespace
@@ -80,3 +82,5 @@ bool ChooseQtPlatformFromEnvironment() {
 bool IsWaylandPlatform(const std::string& platformName) { return platformName.starts_with("wayland"); }
 
 bool RunsOnWayland() { return IsWaylandPlatform(QGuiApplication::platformName().toStdString()); }
+
+}  // namespace zorvan

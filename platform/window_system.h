@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace zorvan {
+
 // The Qt platforms Zorvan asks for, in the order Qt tries them: the X
 // display first, as a window placed through X (XWayland on a Wayland
 // desktop) opens where it was left, then the Wayland display, so that an X
@@ -32,3 +34,5 @@ bool IsWaylandPlatform(const std::string& platformName);
 // Whether Qt runs on Wayland, where a window is never told where it is and
 // a position Qt reports means nothing.
 bool RunsOnWayland();
+
+}  // namespace zorvan

@@ -33,7 +33,7 @@ HICON ApplicationIcon() {
 
 int main(int argc, char* argv[]) {
     zorvan::HardenProcess();
-    if (!ChooseQtPlatformFromEnvironment()) {
+    if (!zorvan::ChooseQtPlatformFromEnvironment()) {
         // Qt would end the run with an abort and a list of its plugins.
         std::fputs("zorvan: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are unset).\n", stderr);
         return 1;
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     int qtArgumentCount = 1;
     // A display named that no longer answers, as after an ssh or sudo
     // session, would end in Qt's abort too.
-    std::optional<UnansweredDisplayWatch> watch(std::in_place);
+    std::optional<zorvan::UnansweredDisplayWatch> watch(std::in_place);
     QApplication application(qtArgumentCount, qtArguments);
     watch.reset();
     QApplication::setWindowIcon(ApplicationIcon());
@@ -59,7 +59,7 @@ int main(int argc, char* argv[]) {
     // Everything the run keeps is on disk by now, and a Wayland compositor
     // hands no clipboard on at exit: the run ends here, without the teardown
     // (the application object still goes, and wipes what it holds).
-    if (RunsOnWayland()) {
+    if (zorvan::RunsOnWayland()) {
         std::exit(0);
     }
     return 0;

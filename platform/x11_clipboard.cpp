@@ -19,6 +19,8 @@
 #include "platform/qt_text.h"
 #include "platform/x11_connection.h"
 
+namespace zorvan {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,15 +35,14 @@ using Reply = std::unique_ptr<T, FreeReply>;
 // clipboard holds may be a pass phrase copied from a password manager.
 struct WipedPropertyReply {
     void operator()(xcb_get_property_reply_t* reply) const {
-        zorvan::SecureWipe(xcb_get_property_value(reply),
-                           static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        SecureWipe(xcb_get_property_value(reply), static_cast<std::size_t>(xcb_get_property_value_length(reply)));
         std::free(reply);
     }
 };
 using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, WipedPropertyReply>;
 
 // Adds a property's value, `length` bytes, to the text read so far.
-void AppendValue(zorvan::SecretBuffer& bytes, const xcb_get_property_reply_t& reply, std::size_t length) {
+void AppendValue(SecretBuffer& bytes, const xcb_get_property_reply_t& reply, std::size_t length) {
     if (!bytes.Append(static_cast<const char*>(xcb_get_property_value(&reply)), length)) {
         OutOfMemory();
     }
@@ -107,7 +108,7 @@ public:
     std::optional<std::size_t> OfferedTextTarget();
     // The owner's bytes under text target `target`, or false when the owner
     // refuses them, they pass `longestBytes`, or the owner is too slow.
-    bool Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes);
+    bool Receive(std::size_t target, std::size_t longestBytes, SecretBuffer& bytes);
 
 private:
     // Every wait below ends at the deadline, however many events come: each
@@ -131,7 +132,7 @@ private:
     // false when it refuses or does not answer in time.
     bool Convert(xcb_atom_t target);
     PropertyReply ReadProperty(std::uint32_t units, bool andDelete);
-    bool ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes);
+    bool ReceiveInPieces(std::size_t longestBytes, SecretBuffer& bytes);
 
     xcb_connection_t* m_connection;
     bool m_primary;
@@ -280,7 +281,7 @@ std::optional<std::size_t> ClipboardRequest::OfferedTextTarget() {
     return std::nullopt;
 }
 
-bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
+bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, SecretBuffer& bytes) {
     if (!Convert(m_atoms[ProtocolAtoms + target])) {
         return false;
     }
@@ -313,7 +314,7 @@ bool ClipboardRequest::Receive(std::size_t target, std::size_t longestBytes, zor
 // Each piece comes as a new value of the property; an empty one ends the
 // text. A change noted while the last piece was read may have been that
 // piece's own, and the property then is gone: the next is waited for.
-bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, zorvan::SecretBuffer& bytes) {
+bool ClipboardRequest::ReceiveInPieces(std::size_t longestBytes, SecretBuffer& bytes) {
     m_newValue = false;
     while (HandleEventsUntil(m_newValue)) {
         m_newValue = false;
@@ -342,7 +343,7 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
                                             std::chrono::milliseconds patience) {
     ClipboardRequest request(selection, Clock::now() + patience);
     const std::optional<std::size_t> target = request.Open() ? request.OfferedTextTarget() : std::nullopt;
-    zorvan::SecretBuffer bytes;
+    SecretBuffer bytes;
     if (!target || !request.Receive(*target, LongestUtf8Bytes(longest), bytes)) {
         return std::nullopt;
     }
@@ -363,3 +364,5 @@ std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetyp
     }
     return text;
 }
+
+}  // namespace zorvan

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <optional>
 
+namespace zorvan {
+
 // The text another program holds on the X clipboard, or on the primary
 // selection for QClipboard::Selection, read over an X connection of this
 // call's own, so that no transfer goes through Qt's, and within two bounds
@@ -16,3 +18,5 @@
 // offers no text, or either bound is passed.
 std::optional<QString> ReadX11ClipboardText(QClipboard::Mode selection, qsizetype longest,
                                             std::chrono::milliseconds patience);
+
+}  // namespace zorvan

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace zorvan {
+
 namespace {
 
 // One connection being made, shared by the thread making it and the caller
@@ -49,3 +51,5 @@ xcb_connection_t* ConnectToX11By(std::chrono::steady_clock::time_point deadline)
     connecting.detach();
     return nullptr;
 }
+
+}  // namespace zorvan

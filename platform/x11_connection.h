@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace zorvan {
+
 // A new connection to the X server DISPLAY names, or null when none is made
 // by `deadline`. libxcb waits for the server's greeting without a limit, and
 // a server that another client has grabbed greets no one until the grab
@@ -12,3 +14,5 @@
 // and while it waits no other is started: the calls meanwhile give up at
 // once, and no more than one thread ever waits on a grab.
 xcb_connection_t* ConnectToX11By(std::chrono::steady_clock::time_point deadline);
+
+}  // namespace zorvan

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <cstdint>
 
+namespace zorvan {
+
 namespace {
 
 // Qt's own connection, so that these requests keep their order among Qt's.
@@ -26,3 +28,5 @@ void MoveX11Frame(QWidget& window, QPoint pixels) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
     xcb_flush(connection);
 }
+
+}  // namespace zorvan

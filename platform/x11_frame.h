@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace zorvan {
+
 // Under a scale factor Qt places windows in its logical pixels, which cannot
 // name every screen pixel (at scale 2 no odd one, at 1.5 one in three): a
 // position in the screen's pixels is put here, exactly, on X. Nothing is
@@ -13,3 +15,5 @@ class QWidget;
 // `pixels`, as X's window managers take a position asked for a window of
 // north-west gravity, the one Qt gives a window placed by its frame.
 void MoveX11Frame(QWidget& window, QPoint pixels);
+
+}  // namespace zorvan

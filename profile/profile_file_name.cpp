@@ -2,6 +2,8 @@
 
 #include "profile/module_path.h"
 
+namespace zorvan {
+
 std::string ProfileFileName(const std::string& modulePath) {
     // The file name first, then its extension: a dot in a directory name
     // ("~/.local/bin/zorvan") is no extension of the file.
@@ -13,3 +15,5 @@ std::string ProfileFileName(const std::string& modulePath) {
     }
     return title + ".ini";
 }
+
+}  // namespace zorvan

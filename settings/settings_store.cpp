@@ -8,9 +8,11 @@
 #include "profile/profile.h"
 #include "profile/profile_location.h"
 
-using zorvan::settings::IntegerKey;
-using zorvan::settings::Section;
-using zorvan::settings::TextKey;
+namespace zorvan {
+
+using settings::IntegerKey;
+using settings::Section;
+using settings::TextKey;
 
 namespace {
 
@@ -20,7 +22,7 @@ constexpr std::uint32_t ProfileStringBufferSize = 260;
 
 // The wait the writes of the user action open on this thread share, and
 // how many UserAction objects stand for it.
-thread_local std::optional<zorvan::LockWait> tActionWait;
+thread_local std::optional<LockWait> tActionWait;
 thread_local int tOpenActions = 0;
 
 std::string JoinPath(std::string directory, const std::string& fileName) {
@@ -61,11 +63,11 @@ bool SettingsStore::WriteText(const char* name, const char* value) const {
     if (!tActionWait) {
         return WritePrivateProfileStringA(Section, name, value, m_fileName.c_str());
     }
-    return zorvan::WriteProfileString(Section, name, value, m_fileName.c_str(), *tActionWait);
+    return WriteProfileString(Section, name, value, m_fileName.c_str(), *tActionWait);
 }
 
 std::string SettingsStore::FilePath() const {
-    const std::string path = zorvan::ProfilePath(m_fileName);
+    const std::string path = ProfilePath(m_fileName);
     return path.empty() ? m_fileName : path;
 }
 
@@ -80,3 +82,5 @@ UserAction::~UserAction() {
         tActionWait.reset();
     }
 }
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include "settings/settings_keys.h"
 
+namespace zorvan {
+
 // The profile operations of the application object: each call reads or writes
 // one key of section "Defaults" at once, by its entry in the table of keys,
 // so that a key is always read with its own default; nothing is cached.
@@ -16,12 +18,12 @@ public:
 
     // The key's value, or its default when the file, the section or the key
     // is missing; a text at most 259 bytes long.
-    std::int32_t Read(const zorvan::settings::IntegerKey& key) const;
-    std::string Read(const zorvan::settings::TextKey& key) const;
+    std::int32_t Read(const settings::IntegerKey& key) const;
+    std::string Read(const settings::TextKey& key) const;
     // Whether the key now holds `value`; an integer is written as "%d"
     // writes it.
-    bool Write(const zorvan::settings::IntegerKey& key, std::int32_t value) const;
-    bool Write(const zorvan::settings::TextKey& key, const char* value) const;
+    bool Write(const settings::IntegerKey& key, std::int32_t value) const;
+    bool Write(const settings::TextKey& key, const char* value) const;
 
     // The profile file's full path, for telling the user where it is; the
     // bare file name when no profile directory is known.
@@ -47,3 +49,5 @@ public:
     UserAction& operator=(const UserAction&) = delete;
     ~UserAction();
 };
+
+}  // namespace zorvan

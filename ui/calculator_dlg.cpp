@@ -19,7 +19,7 @@
 
 namespace settings = zorvan::settings;
 
-CCalculatorDlg::CCalculatorDlg() : CDialog(CalculatorTemplate) {}
+CCalculatorDlg::CCalculatorDlg() : CDialog(zorvan::CalculatorTemplate) {}
 
 BEGIN_MESSAGE_MAP(CCalculatorDlg, CDialog)
 ON_COMMAND(IDOK, OnCompute)
@@ -45,7 +45,7 @@ BOOL CCalculatorDlg::OnInitDialog() {
     // in its field, for the user who reads it off to type it elsewhere.
     // Before the window is placed, as the placement takes the frame's size.
     const QWidget* responseField = GetDlgItem(IDC_RESPONSE);
-    const std::string widestResponse = WidestResponse(QFontMetricsF(responseField->font()));
+    const std::string widestResponse = zorvan::WidestResponse(QFontMetricsF(responseField->font()));
     const int shortfall = m_responseEdit.GetTextShortfall(widestResponse.c_str());
     WidenWindow(responseField->width() + shortfall, responseField->width());
 
@@ -53,11 +53,11 @@ BOOL CCalculatorDlg::OnInitDialog() {
     systemMenu.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND);
     systemMenu.DeleteMenu(SC_SIZE, MF_BYCOMMAND);
 
-    const SettingsStore& store = AfxGetApp()->Settings();
+    const zorvan::SettingsStore& store = AfxGetApp()->Settings();
     const QPoint stored(store.Read(settings::X), store.Read(settings::Y));
     QRect frame;
     GetWindowRect(&frame);
-    const QPoint position = ReachableWindowPosition(stored, frame.size());
+    const QPoint position = zorvan::ReachableWindowPosition(stored, frame.size());
     SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     m_bAutoPaste = store.Read(settings::AutoPaste);
@@ -83,7 +83,7 @@ void CCalculatorDlg::OnActivate(UINT state, CWnd* /*other*/, BOOL /*minimized*/)
     }
 
     CString clipboardText;
-    if (!ReadClipboardText(clipboardText)) {
+    if (!zorvan::ReadClipboardText(clipboardText)) {
         return;
     }
     zorvan::ChallengeFields fields;
@@ -138,13 +138,13 @@ void CCalculatorDlg::OnDestroy() {
     Default();
     // A Wayland window is never told where it is: the stored position stays
     // for the next start where it is known.
-    if (RunsOnWayland()) {
+    if (zorvan::RunsOnWayland()) {
         return;
     }
     QRect frame;
     GetWindowRect(&frame);
-    const UserAction ending;  // X and Y wait for a lock held elsewhere once
-    const SettingsStore& store = AfxGetApp()->Settings();
+    const zorvan::UserAction ending;  // X and Y wait for a lock held elsewhere once
+    const zorvan::SettingsStore& store = AfxGetApp()->Settings();
     store.Write(settings::X, frame.left());
     store.Write(settings::Y, frame.top());
 }

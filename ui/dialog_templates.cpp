@@ -2,6 +2,8 @@
 
 #include "ui/resource.h"
 
+namespace zorvan {
+
 // The templates are tables, one control a line, as a resource script lays
 // them out.
 // clang-format off
@@ -52,3 +54,5 @@ const DialogTemplate OptionsTemplate = {
     "MS Sans Serif", 8, 10, 10, 150, 142, OptionsItems,
 };
 // clang-format on
+
+}  // namespace zorvan

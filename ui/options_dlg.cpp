@@ -22,7 +22,7 @@ std::string NotSavedMessage(const std::string& profilePath) {
 }  // namespace
 
 COptionsDlg::COptionsDlg(CCalculatorDlg* calculator)
-    : CDialog(OptionsTemplate, calculator), m_pCalculator(calculator) {}
+    : CDialog(zorvan::OptionsTemplate, calculator), m_pCalculator(calculator) {}
 
 BEGIN_MESSAGE_MAP(COptionsDlg, CDialog)
 ON_BN_CLICKED(IDC_ABOUT, OnAbout)
@@ -56,10 +56,10 @@ void COptionsDlg::OnOK() {
 
 void COptionsDlg::OnSave() {
     ApplyToCalculator();
-    const SettingsStore& store = AfxGetApp()->Settings();
+    const zorvan::SettingsStore& store = AfxGetApp()->Settings();
     // Every key is written, also after one that failed; a lock held
     // elsewhere is waited for once for all five.
-    const UserAction save;
+    const zorvan::UserAction save;
     const bool written[] = {
         store.Write(settings::AutoCopy, m_pCalculator->m_bAutoCopy),
         store.Write(settings::AutoPaste, m_pCalculator->m_bAutoPaste),

@@ -10,15 +10,17 @@
 #include "engine/six_words.h"
 #include "platform/qt_text.h"
 
+namespace zorvan {
+
 namespace {
 
-constexpr std::size_t Words = std::size(zorvan::SixWordDictionary);
+constexpr std::size_t Words = std::size(SixWordDictionary);
 constexpr int Letters = 26;
 
 std::string LowerCaseWord(std::size_t index) {
-    const char* cell = zorvan::SixWordDictionary[index];
-    std::string word(cell, strnlen(cell, sizeof zorvan::SixWordDictionary[0]));
-    std::transform(word.begin(), word.end(), word.begin(), zorvan::LowerCaseAscii);
+    const char* cell = SixWordDictionary[index];
+    std::string word(cell, strnlen(cell, sizeof SixWordDictionary[0]));
+    std::transform(word.begin(), word.end(), word.begin(), LowerCaseAscii);
     return word;
 }
 
@@ -71,3 +73,5 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     }
     return response;
 }
+
+}  // namespace zorvan

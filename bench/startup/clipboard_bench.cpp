@@ -37,6 +37,10 @@
 #include "tests/support/x_clipboard_owner.h"
 #include "x_connection.h"
 
+using namespace zorvan::bench;
+using zorvan::testing::ClipboardOffer;
+using zorvan::testing::XClipboardOwner;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace zorvan::bench {
+
 std::string InvalidUtf8Challenge() {
     return std::string("\xff\xfe ") + Challenge + " \xc0\x80 \xed\xa0\x80 \xf8\x88\x80\x80\x80";
 }
@@ -62,3 +64,5 @@ void PrintLine(const std::string& name, const Measured& m, int nameWidth) {
                 static_cast<double>(m.lastKilobytes) / 1024, m.runs ? "yes" : "NO");
     std::fflush(stdout);
 }
+
+}  // namespace zorvan::bench

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace zorvan::bench {
+
 // What the clipboard benchmarks share: their command line, the texts of
 // their cases, a case, the activations that measure it, and the table they
 // print.
@@ -100,3 +102,5 @@ void PrintCases(std::span<const ClipboardCase<Offer>> cases, const std::string& 
         PrintLine(c.name, measure(c), nameWidth);
     }
 }
+
+}  // namespace zorvan::bench

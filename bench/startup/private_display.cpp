@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace zorvan::bench {
+
 namespace {
 
 std::string MakePrivateFolder() {
@@ -147,3 +149,5 @@ void PrivateDisplay::Stop() {
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
 }
+
+}  // namespace zorvan::bench

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zorvan::bench {
+
 // A private X server (Xvfb, on the display it chooses itself) with openbox
 // managing its windows, as a desktop activates a window when it maps it, and
 // a private home folder for the programs run on it, so that no profile of
@@ -48,3 +50,5 @@ void End(pid_t pid);
 
 // Whether a process this program started still runs.
 bool Runs(pid_t pid);
+
+}  // namespace zorvan::bench

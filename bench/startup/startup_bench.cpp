@@ -25,6 +25,8 @@
 #include "private_display.h"
 #include "window_watch.h"
 
+using namespace zorvan::bench;
+
 namespace {
 
 constexpr int RunsPerProgram = 30;

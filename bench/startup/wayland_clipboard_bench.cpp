@@ -49,6 +49,8 @@
 #include "x_connection.h"
 #include "xdg-shell-client.h"
 
+using namespace zorvan::bench;
+
 namespace {
 
 constexpr int ScreenWidth = 1024, ScreenHeight = 640;  // weston's, in the private display's top-left corner

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+namespace zorvan::bench {
+
 namespace {
 
 Stamp StampNow(clockid_t cpuClock) {
@@ -92,3 +94,5 @@ StartStamps WindowWatch::Watch(pid_t pid, clockid_t cpuClock, std::chrono::secon
         }
     }
 }
+
+}  // namespace zorvan::bench

@@ -11,6 +11,8 @@
 #include "tests/support/x_clipboard_owner.h"
 #include "x_connection.h"
 
+namespace zorvan::bench {
+
 // A moment of a program's run: the time, and the CPU time it has spent.
 struct Stamp {
     std::chrono::steady_clock::time_point wall;
@@ -44,5 +46,7 @@ private:
     void TakeClipboard(std::string text);
 
     XConnection m_x;
-    XClipboardOwner m_owner;
+    testing::XClipboardOwner m_owner;
 };
+
+}  // namespace zorvan::bench

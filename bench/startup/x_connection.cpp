@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace zorvan::bench {
+
 XConnection::XConnection(const std::string& display) : m_connection(xcb_connect(display.c_str(), nullptr)) {
     if (xcb_connection_has_error(m_connection)) {
         xcb_disconnect(m_connection);
@@ -67,3 +69,5 @@ void XConnection::SendPing(xcb_window_t window, std::uint32_t stamp) {
 bool XConnection::IsPingAnswer(const xcb_client_message_event_t& message) const {
     return message.type == m_wmProtocols && message.data.data32[0] == m_ping;
 }
+
+}  // namespace zorvan::bench

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace zorvan::bench {
+
 struct FreeDeleter {
     void operator()(void* pointer) const { free(pointer); }
 };
@@ -47,3 +49,5 @@ private:
     xcb_window_t m_root = XCB_NONE;
     xcb_atom_t m_wmProtocols, m_ping, m_pid;
 };
+
+}  // namespace zorvan::bench

@@ -23,6 +23,8 @@
 #include "tests/support/file_text.h"
 #include "tests/support/temp_directory.h"
 
+namespace zorvan {
+
 namespace {
 
 constexpr const char* CalculatorPath = ZORVAN_CALCULATOR_PATH;
@@ -111,8 +113,8 @@ Exposure Watch(const std::vector<const char*>& argv, const std::string& configDi
 // runs a copy of the program, since the build may lie where only root may
 // enter (a clone in a private temporary folder).
 Exposure ExposureOf(std::vector<const char*> argv) {
-    const zorvan::testing::TempDirectory config;
-    const zorvan::testing::TempDirectory runnable;
+    const testing::TempDirectory config;
+    const testing::TempDirectory runnable;
     const std::string copy = runnable / std::filesystem::path(argv[0]).filename().string();
     if (::geteuid() == 0) {
         std::error_code failed;
@@ -166,7 +168,7 @@ TEST(Hardening, NoCoreFileAndNoDebuggerForEitherProgram) {
 // Whether the executable asks the loader to bind every symbol at start (the
 // linker's -z now): DF_BIND_NOW in DT_FLAGS or DF_1_NOW in DT_FLAGS_1.
 bool BindsEverySymbolAtStart(const std::string& path) {
-    const std::string image = zorvan::testing::ReadText(path);
+    const std::string image = testing::ReadText(path);
     Elf64_Ehdr header{};
     if (image.size() < sizeof header) {
         return false;
@@ -200,3 +202,5 @@ TEST(Hardening, BothProgramsBindEverySymbolAtStart) {
 }
 
 }  // namespace
+
+}  // namespace zorvan

@@ -10,6 +10,8 @@
 
 #include "platform/cdialog.h"
 
+namespace zorvan::testing {
+
 bool WaitUntilActive(QWidget* widget) {
     return QTest::qWaitFor([widget] { return QApplication::activeWindow() == widget->window(); });
 }
@@ -104,3 +106,5 @@ void Leave(QDialog& window, const QString& leaving, QAbstractButton* button) {
         button->click();
     }
 }
+
+}  // namespace zorvan::testing

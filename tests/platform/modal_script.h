@@ -10,6 +10,8 @@ class QAbstractButton;
 class QDialog;
 class QWidget;
 
+namespace zorvan::testing {
+
 // Runs a modal dialog the way a user would: `script` runs once the window
 // is up and active; if the script leaves it open, Escape ends it. Returns
 // DoModal's end code.
@@ -47,3 +49,5 @@ void AddLeavingRows(const char* buttonCaption = nullptr);
 // Leaves `window` the way a row of AddLeavingRows names; `button` is the one
 // pressed for the button's row.
 void Leave(QDialog& window, const QString& leaving, QAbstractButton* button = nullptr);
+
+}  // namespace zorvan::testing

@@ -11,9 +11,11 @@
 #include "platform/qt_text.h"
 #include "tests/support/allocation_watch.h"
 
+namespace zorvan {
+
 namespace {
 
-using zorvan::testing::AllocationWatch;
+using testing::AllocationWatch;
 
 void CopyIntoCString(AllocationWatch& watch) {
     watch.FailAllocation(0);
@@ -58,3 +60,5 @@ TEST(OutOfMemoryDeathTest, AFailedAllocationEndsTheRunWithAMessage) {
 }
 
 }  // namespace
+
+}  // namespace zorvan

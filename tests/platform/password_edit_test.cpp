@@ -18,6 +18,8 @@
 
 #include "platform/password_edit.h"
 
+namespace zorvan {
+
 namespace {
 
 // Types the text key by key; a character beyond ASCII comes as the text of
@@ -272,5 +274,7 @@ private:
     PasswordEdit* m_field = nullptr;
 };
 
-QTEST_MAIN(PasswordEditTest)
+}  // namespace zorvan
+
+QTEST_MAIN(zorvan::PasswordEditTest)
 #include "password_edit_test.moc"

@@ -10,6 +10,8 @@
 
 #include "platform/qt_clipboard.h"
 
+namespace zorvan {
+
 namespace {
 
 // The clipboard holding `bytes` under each type named.
@@ -70,5 +72,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(QtClipboardTest)
+}  // namespace zorvan
+
+QTEST_MAIN(zorvan::QtClipboardTest)
 #include "qt_clipboard_test.moc"

@@ -26,6 +26,16 @@
 #include "platform/window_system.h"
 #include "wait_for.h"
 
+namespace zorvan {
+
+using testing::AddLeavingRows;
+using testing::AnsweredMessageBox;
+using testing::AnswerNextMessageBox;
+using testing::Leave;
+using testing::LeaveAndReturn;
+using testing::PressKey;
+using testing::RunModal;
+
 namespace {
 
 constexpr UINT IDC_NAME = 100;
@@ -596,11 +606,13 @@ private slots:
     void applicationProfileIsNamedAfterTheExecutable() {
         CWinApp app;
         QVERIFY(app.Settings().FilePath().ends_with("/window_layer_test.ini"));
-        QCOMPARE(app.Settings().Read(zorvan::settings::IntegerKey{"Absent", 7}), 7);
+        QCOMPARE(app.Settings().Read(settings::IntegerKey{"Absent", 7}), 7);
         app.SetProfileName("other.ini");
         QVERIFY(app.Settings().FilePath().ends_with("/other.ini"));
     }
 };
 
-QTEST_MAIN(WindowLayerTest)
+}  // namespace zorvan
+
+QTEST_MAIN(zorvan::WindowLayerTest)
 #include "window_layer_test.moc"

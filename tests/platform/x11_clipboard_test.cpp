@@ -15,6 +15,11 @@
 #include "platform/x11_clipboard.h"
 #include "tests/support/x_clipboard_owner.h"
 
+namespace zorvan {
+
+using testing::ClipboardOffer;
+using testing::XClipboardOwner;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -246,3 +251,5 @@ TEST(X11Clipboard, EndsAFloodOfChangesAtTheDeadline) {
 }
 
 }  // namespace
+
+}  // namespace zorvan

@@ -5,6 +5,8 @@
 
 #include "profile/module_path.h"
 
+namespace zorvan {
+
 namespace {
 
 TEST(GetModuleFileNameA, GivesTheRunningExecutableCutToTheBuffer) {
@@ -47,3 +49,5 @@ TEST(ProfileFileName, IsTheExecutableTitleWithIni) {
 }
 
 }  // namespace
+
+}  // namespace zorvan

@@ -13,17 +13,19 @@
 #include "tests/support/lock_holder.h"
 #include "tests/support/temp_directory.h"
 
+namespace zorvan {
+
 namespace {
 
-namespace settings = zorvan::settings;
-using zorvan::testing::InLineEnds;
-using zorvan::testing::LockHolder;
-using zorvan::testing::ReadText;
-using zorvan::testing::WriteText;
+namespace settings = settings;
+using testing::InLineEnds;
+using testing::LockHolder;
+using testing::ReadText;
+using testing::WriteText;
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
-    zorvan::testing::TempDirectory m_directory;
+    testing::TempDirectory m_directory;
     SettingsStore m_store{"zorvan.ini", m_directory.Path()};
     std::string m_path = m_directory / "zorvan.ini";
 };
@@ -164,3 +166,5 @@ TEST_F(SettingsStoreTest, RenamedExecutableFindsNoSettingsAndStartsItsOwnFile) {
 }
 
 }  // namespace
+
+}  // namespace zorvan

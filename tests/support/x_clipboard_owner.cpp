@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace zorvan::testing {
+
 namespace {
 
 std::uint8_t EventType(const xcb_generic_event_t& event) { return event.response_type & 0x7f; }
@@ -187,3 +189,5 @@ void XClipboardOwner::Continue(xcb_window_t requestor, xcb_atom_t property) {
         ++m_textsServed;
     }
 }
+
+}  // namespace zorvan::testing

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace zorvan::testing {
+
 // What a clipboard owner serves: the text under each target named, and how
 // it hands a large text over.
 struct ClipboardOffer {
@@ -110,3 +112,5 @@ private:
     int m_piecesSent = 0;
     int m_textsServed = 0;
 };
+
+}  // namespace zorvan::testing

@@ -32,6 +32,21 @@
 #include "ui/widest_response.h"
 #include "wait_for.h"
 
+namespace zorvan {
+
+using testing::AddLeavingRows;
+using testing::AnsweredMessageBox;
+using testing::AnswerNextMessageBox;
+using testing::Leave;
+using testing::LeaveAndReturn;
+using testing::PressKey;
+using testing::ProfilePath;
+using testing::ProfileText;
+using testing::RemoveProfile;
+using testing::RunModal;
+using testing::StoredValue;
+using testing::WriteProfile;
+
 namespace {
 
 CWinApp theTestApp;
@@ -302,7 +317,7 @@ private slots:
             Button(dialog, IDOK)->click();
             QCOMPARE(Edit(dialog, IDC_CHALLENGE)->text(), QString::fromStdString("otp-md5 4 " + seed));
             const std::string response =
-                zorvan::ComputeResponse(("otp-md5 5 " + seed).c_str(), "pass phrase", zorvan::MD5, false).response;
+                ComputeResponse(("otp-md5 5 " + seed).c_str(), "pass phrase", MD5, false).response;
             QCOMPARE(Edit(dialog, IDC_RESPONSE)->text(), QString::fromStdString(response).toLower());
         });
     }
@@ -314,8 +329,8 @@ private slots:
         WriteProfile({{"AutoPaste", "0"}, {"AutoCopy", "0"}});
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog&) {
-            const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString(),
-                                                     std::chrono::seconds(8));
+            const testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString(),
+                                             std::chrono::seconds(8));
             QVERIFY(holder.Held());
             Type(Edit(dialog, IDC_CHALLENGE), QStringLiteral("otp-md5 1 test"));
             Type(Password(dialog), QStringLiteral("This is a test."));
@@ -380,7 +395,7 @@ private slots:
     // nothing is said.
     void endingWhileAnotherCopyHoldsTheLockWaitsOnce() {
         WriteProfile({{"X", "-8"}, {"Y", "40"}});
-        const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
+        const testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
         QVERIFY(holder.Held());
         QElapsedTimer ending;
         CCalculatorDlg dialog;
@@ -496,7 +511,7 @@ private slots:
         QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(),
                  qPrintable(widest));
         const qreal widestWidth = metrics.horizontalAdvance(widest);
-        for (const char* cell : zorvan::SixWordDictionary) {
+        for (const char* cell : SixWordDictionary) {
             const QString word = QString::fromLatin1(cell, static_cast<qsizetype>(strnlen(cell, 4))).toLower();
             QVERIFY2(metrics.horizontalAdvance(QStringList(6, word).join(u' ')) <= widestWidth, qPrintable(word));
         }
@@ -532,7 +547,7 @@ private slots:
         const QFontMetricsF metrics(QFont(family, pointSize));
         QString widest;
         qreal widestWidth = -1;
-        for (const char* cell : zorvan::SixWordDictionary) {
+        for (const char* cell : SixWordDictionary) {
             const QString word = QString::fromLatin1(cell, static_cast<qsizetype>(strnlen(cell, 4))).toLower();
             const qreal width = metrics.horizontalAdvance(word);
             if (width > widestWidth) {
@@ -582,5 +597,7 @@ private:
     QFont m_applicationFont;
 };
 
-QTEST_MAIN(CalculatorDlgTest)
+}  // namespace zorvan
+
+QTEST_MAIN(zorvan::CalculatorDlgTest)
 #include "calculator_dlg_test.moc"

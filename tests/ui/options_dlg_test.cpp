@@ -27,6 +27,21 @@
 #include "ui/resource.h"
 #include "wait_for.h"
 
+namespace zorvan {
+
+using testing::AddLeavingRows;
+using testing::AnsweredMessageBox;
+using testing::AnswerNextMessageBox;
+using testing::Leave;
+using testing::PressKey;
+using testing::ProfilePath;
+using testing::ProfileText;
+using testing::RemoveProfile;
+using testing::RunModal;
+using testing::ScriptNextDialog;
+using testing::StoredValue;
+using testing::WriteProfile;
+
 namespace {
 
 CWinApp theTestApp;
@@ -351,7 +366,7 @@ private slots:
     // its five keys, not one each, and Save says it could not save.
     void saveWhileAnotherCopyHoldsTheLockWaitsOnceAndSaysSo() {
         WriteProfile({{"AutoCopy", "1"}});
-        const zorvan::testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
+        const testing::LockHolder holder((ProfilePath() + QStringLiteral(".lock")).toStdString());
         QVERIFY(holder.Held());
         AnsweredMessageBox box;
         CCalculatorDlg calculator;
@@ -448,5 +463,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(OptionsDlgTest)
+}  // namespace zorvan
+
+QTEST_MAIN(zorvan::OptionsDlgTest)
 #include "options_dlg_test.moc"

@@ -5,6 +5,8 @@
 
 #include "platform/cwinapp.h"
 
+namespace zorvan::testing {
+
 QString ProfilePath() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/zorvan.ini"); }
 
 void RemoveProfile() {
@@ -29,6 +31,8 @@ QString ProfileText() {
 }
 
 QString StoredValue(const char* key) {
-    const zorvan::settings::TextKey anyKey{key, "(absent)"};
+    const settings::TextKey anyKey{key, "(absent)"};
     return QString::fromLocal8Bit(AfxGetApp()->Settings().Read(anyKey).c_str());
 }
+
+}  // namespace zorvan::testing

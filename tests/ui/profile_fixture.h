@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace zorvan::testing {
+
 // The test's profile file, "zorvan.ini" in the $XDG_CONFIG_HOME of its own
 // that ctest gives each test program.
 QString ProfilePath();
@@ -15,3 +17,5 @@ void WriteProfile(std::initializer_list<std::pair<const char*, const char*>> ent
 QString ProfileText();
 // A key's value in section "Defaults", or "(absent)".
 QString StoredValue(const char* key);
+
+}  // namespace zorvan::testing

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace zorvan {
+
 namespace {
 
 // Blocks are reached through this, so that the compiler neither drops an
@@ -112,3 +114,5 @@ TEST_F(WipingHeapDeathTest, AMadeUpBlockIsNotWrittenThrough) {
 }
 
 }  // namespace
+
+}  // namespace zorvan
