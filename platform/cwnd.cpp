@@ -15,6 +15,7 @@
 #include "platform/edit_field.h"
 #include "platform/line_edit_panel.h"
 #include "platform/placement.h"
+#include "platform/qt_geometry.h"
 #include "platform/qt_text.h"
 #include "platform/x11_frame.h"
 
@@ -47,15 +48,18 @@ CMenu CWnd::GetSystemMenu(BOOL /*revert*/) { return CMenu(this); }
 // on the exact pixel natively, and read back as where it was put while Qt's
 // rounded position lies within one of its pixels of it: a window not moved
 // since then stores the point it was put at.
-void CWnd::GetWindowRect(QRect* rect) const {
+void CWnd::GetWindowRect(CRect* rect) const {
     const zorvan::ScreenScale scale = zorvan::ScaleOf(*m_pWidget->screen());
-    *rect = scale.ToScreenPixels(m_pWidget->frameGeometry());
+    QRect frame = scale.ToScreenPixels(m_pWidget->frameGeometry());
     const int rounding = scale.scale == 1 ? 0 : qCeil(scale.scale);
-    if (m_placedAt && std::abs(rect->x() - m_placedAt->x()) <= rounding &&
-        std::abs(rect->y() - m_placedAt->y()) <= rounding) {
-        rect->moveTopLeft(*m_placedAt);
+    if (m_placedAt && std::abs(frame.x() - m_placedAt->x()) <= rounding &&
+        std::abs(frame.y() - m_placedAt->y()) <= rounding) {
+        frame.moveTopLeft(*m_placedAt);
     }
+    *rect = zorvan::FromQRect(frame);
 }
+
+void CWnd::GetClientRect(CRect* rect) const { *rect = zorvan::FromQRect(m_pWidget->rect()); }
 
 void CWnd::SetWindowPos(const CWnd* /*insertAfter*/, int x, int y, int cx, int cy, UINT flags) {
     const QScreen* screen = zorvan::ScreenAtPixel(QPoint(x, y));

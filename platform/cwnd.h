@@ -2,10 +2,10 @@
 
 #include <QIcon>
 #include <QPoint>
-#include <QRect>
 #include <optional>
 
 #include "platform/cstring.h"
+#include "platform/win_geometry.h"
 #include "platform/win_types.h"
 
 class CDC;
@@ -37,7 +37,9 @@ public:
     CMenu GetSystemMenu(BOOL revert);
 
     // Outer frame in screen pixels.
-    void GetWindowRect(QRect* rect) const;
+    void GetWindowRect(CRect* rect) const;
+    // The window's own area, from 0, 0.
+    void GetClientRect(CRect* rect) const;
     // Moves the outer frame's top-left corner to x, y; with SWP_NOSIZE the
     // size stays. Windows here have no Z order to keep.
     void SetWindowPos(const CWnd* insertAfter, int x, int y, int cx, int cy, UINT flags);

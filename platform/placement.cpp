@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/qt_geometry.h"
 #include "settings/settings_keys.h"
 
 namespace zorvan {
@@ -49,14 +50,15 @@ QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& av
     return primaryScreen.topLeft() + QPoint(settings::X.defaultValue, settings::Y.defaultValue);
 }
 
-QPoint ReachableWindowPosition(QPoint stored, QSize size) {
+CPoint ReachableWindowPosition(CPoint stored, CSize size) {
     QList<QRect> availableAreas;
     for (const QScreen* screen : QGuiApplication::screens()) {
         availableAreas.append(ScaleOf(*screen).ToScreenPixels(screen->availableGeometry()));
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return ReachableWindowPosition(stored, size, availableAreas,
-                                   primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect());
+    return FromQPoint(
+        ReachableWindowPosition(ToQPoint(stored), ToQSize(size), availableAreas,
+                                primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect()));
 }
 
 }  // namespace zorvan

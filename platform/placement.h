@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+#include "platform/win_geometry.h"
+
 class QScreen;
 
 namespace zorvan {
@@ -39,6 +41,6 @@ QScreen* ScreenAtPixel(QPoint point);
 QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& availableAreas, QRect primaryScreen);
 
 // The same for the screens attached now.
-QPoint ReachableWindowPosition(QPoint stored, QSize size);
+CPoint ReachableWindowPosition(CPoint stored, CSize size);
 
 }  // namespace zorvan

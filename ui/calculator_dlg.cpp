@@ -1,13 +1,11 @@
 #include "ui/calculator_dlg.h"
 
-#include <QFontMetricsF>
-#include <QWidget>
-
 #include <memory>
 #include <string>
 
 #include "engine/challenge.h"
 #include "platform/cwinapp.h"
+#include "platform/font_metrics.h"
 #include "platform/placement.h"
 #include "platform/window_system.h"
 #include "settings/settings_keys.h"
@@ -44,21 +42,22 @@ BOOL CCalculatorDlg::OnInitDialog() {
     // widens, keeping its proportions, until the widest response shows whole
     // in its field, for the user who reads it off to type it elsewhere.
     // Before the window is placed, as the placement takes the frame's size.
-    const QWidget* responseField = GetDlgItem(IDC_RESPONSE);
-    const std::string widestResponse = zorvan::WidestResponse(QFontMetricsF(responseField->font()));
+    const std::string widestResponse = zorvan::WidestResponse(CFontMetrics(m_responseEdit));
     const int shortfall = m_responseEdit.GetTextShortfall(widestResponse.c_str());
-    WidenWindow(responseField->width() + shortfall, responseField->width());
+    CRect responseField;
+    m_responseEdit.GetClientRect(&responseField);
+    WidenWindow(responseField.Width() + shortfall, responseField.Width());
 
     CMenu systemMenu = GetSystemMenu(FALSE);
     systemMenu.DeleteMenu(SC_MAXIMIZE, MF_BYCOMMAND);
     systemMenu.DeleteMenu(SC_SIZE, MF_BYCOMMAND);
 
     const zorvan::SettingsStore& store = AfxGetApp()->Settings();
-    const QPoint stored(store.Read(settings::X), store.Read(settings::Y));
-    QRect frame;
+    const CPoint stored{store.Read(settings::X), store.Read(settings::Y)};
+    CRect frame;
     GetWindowRect(&frame);
-    const QPoint position = zorvan::ReachableWindowPosition(stored, frame.size());
-    SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    const CPoint position = zorvan::ReachableWindowPosition(stored, frame.Size());
+    SetWindowPos(nullptr, position.x, position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 
     m_bAutoPaste = store.Read(settings::AutoPaste);
     m_bAutoCopy = store.Read(settings::AutoCopy);
@@ -141,12 +140,12 @@ void CCalculatorDlg::OnDestroy() {
     if (zorvan::RunsOnWayland()) {
         return;
     }
-    QRect frame;
+    CRect frame;
     GetWindowRect(&frame);
     const zorvan::UserAction ending;  // X and Y wait for a lock held elsewhere once
     const zorvan::SettingsStore& store = AfxGetApp()->Settings();
-    store.Write(settings::X, frame.left());
-    store.Write(settings::Y, frame.top());
+    store.Write(settings::X, frame.left);
+    store.Write(settings::Y, frame.top);
 }
 
 // The desktop draws the minimised window as its icon, and the background

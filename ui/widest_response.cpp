@@ -1,14 +1,12 @@
 #include "ui/widest_response.h"
 
-#include <QFontMetricsF>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "base/ascii_case.h"
 #include "engine/six_words.h"
-#include "platform/qt_text.h"
+#include "platform/font_metrics.h"
 
 namespace zorvan {
 
@@ -26,7 +24,7 @@ std::string LowerCaseWord(std::size_t index) {
 
 }  // namespace
 
-std::string WidestResponse(const QFontMetricsF& metrics) {
+std::string WidestResponse(const CFontMetrics& metrics) {
     // Shaping a word costs far more than adding up its letters' widths, so
     // each word's width is first estimated as that sum. Kerning and ligatures
     // make a word of four letters wider than the sum by a small part of the
@@ -36,11 +34,12 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
     // fractions of a pixel (whole pixels round words of nearly the same width
     // alike, and six of the wrong one fall a pixel short). A letter is
     // measured as a word of one letter, shaped as the words are.
-    std::array<qreal, Letters> letterWidths{};
+    std::array<double, Letters> letterWidths{};
     for (int letter = 0; letter < Letters; ++letter) {
-        letterWidths[static_cast<std::size_t>(letter)] = metrics.horizontalAdvance(QString(QChar(u'a' + letter)));
+        const char text[] = {static_cast<char>('a' + letter), '\0'};
+        letterWidths[static_cast<std::size_t>(letter)] = metrics.GetTextWidth(text);
     }
-    std::array<qreal, Words> estimates{};
+    std::array<double, Words> estimates{};
     std::size_t widestEstimated = 0;
     for (std::size_t index = 0; index < Words; ++index) {
         for (const char letter : LowerCaseWord(index)) {
@@ -50,16 +49,16 @@ std::string WidestResponse(const QFontMetricsF& metrics) {
             widestEstimated = index;
         }
     }
-    const qreal shapingBound = metrics.height() / 4;
+    const double shapingBound = metrics.GetHeight() / 4;
 
     // In dictionary order, so that of words equally wide the first wins.
-    qreal widestWidth = metrics.horizontalAdvance(ToQString(LowerCaseWord(widestEstimated).c_str()));
+    double widestWidth = metrics.GetTextWidth(LowerCaseWord(widestEstimated).c_str());
     std::size_t widest = widestEstimated;
     for (std::size_t index = 0; index < Words; ++index) {
         if (index == widestEstimated || estimates[index] + shapingBound < widestWidth) {
             continue;
         }
-        const qreal width = metrics.horizontalAdvance(ToQString(LowerCaseWord(index).c_str()));
+        const double width = metrics.GetTextWidth(LowerCaseWord(index).c_str());
         if (width > widestWidth || (width == widestWidth && index < widest)) {
             widestWidth = width;
             widest = index;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class QFontMetricsF;
+class CFontMetrics;
 
 namespace zorvan {
 
@@ -11,6 +11,6 @@ namespace zorvan {
 // shows it, six times, joined by single spaces. No response is wider, up to
 // kerning across the spaces, which fonts seldom apply (DejaVu Sans applies
 // none).
-std::string WidestResponse(const QFontMetricsF& metrics);
+std::string WidestResponse(const CFontMetrics& metrics);
 
 }  // namespace zorvan

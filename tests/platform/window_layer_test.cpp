@@ -75,7 +75,7 @@ public:
     int m_flag = 0;
     int m_extraClicks = 0;
     std::vector<UINT> m_activations;
-    QRect m_rectAtDestroy;
+    CRect m_rectAtDestroy;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override {
@@ -576,7 +576,8 @@ private slots:
     void destroyComesBeforeTheWindowGoes() {
         CTestDlg dialog;
         RunModal(dialog, [&](QDialog& window) { window.move(40, 30); });
-        QCOMPARE(dialog.m_rectAtDestroy.topLeft(), QPoint(40, 30));
+        QCOMPARE(dialog.m_rectAtDestroy.left, 40);
+        QCOMPARE(dialog.m_rectAtDestroy.top, 30);
         QVERIFY(dialog.m_nameEdit.GetSafeWidget() == nullptr);
         QVERIFY(dialog.GetSafeWidget() == nullptr);
     }

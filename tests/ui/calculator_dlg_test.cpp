@@ -24,6 +24,7 @@
 #include "modal_script.h"
 #include "platform/cwinapp.h"
 #include "platform/dialog_units.h"
+#include "platform/font_metrics.h"
 #include "platform/password_edit.h"
 #include "profile_fixture.h"
 #include "tests/support/lock_holder.h"
@@ -507,7 +508,7 @@ private slots:
     void widestResponse() {
         QFETCH(int, pointSize);
         const QFontMetricsF metrics(DesktopFont(pointSize));
-        const QString widest = QString::fromStdString(WidestResponse(metrics));
+        const QString widest = QString::fromStdString(WidestResponse(CFontMetrics(DesktopFont(pointSize))));
         QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(),
                  qPrintable(widest));
         const qreal widestWidth = metrics.horizontalAdvance(widest);
@@ -555,7 +556,8 @@ private slots:
                 widest = word;
             }
         }
-        QCOMPARE(QString::fromStdString(WidestResponse(metrics)), QStringList(6, widest).join(u' '));
+        QCOMPARE(QString::fromStdString(WidestResponse(CFontMetrics(QFont(family, pointSize)))),
+                 QStringList(6, widest).join(u' '));
     }
 
     // In the desktop's font the window widens until the widest response
@@ -570,7 +572,7 @@ private slots:
         CCalculatorDlg dialog;
         RunModal(dialog, [&](QDialog& window) {
             QLineEdit* response = Edit(dialog, IDC_RESPONSE);
-            const std::string widest = WidestResponse(QFontMetricsF(response->font()));
+            const std::string widest = WidestResponse(CFontMetrics(dialog.m_responseEdit));
             QCOMPARE(dialog.m_responseEdit.GetTextShortfall(widest.c_str()), 0);
             for (const UINT id : {IDC_CHALLENGE, IDC_PASSWORD}) {
                 QCOMPARE(dialog.GetDlgItem(id)->x(), response->x());
