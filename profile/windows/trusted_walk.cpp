@@ -133,6 +133,17 @@ bool Hold(WalkEnd& end, UniqueHandle object, DWORD attributes, bool last) {
     return last;
 }
 
+// Where the last part of the way is missing, or a link to nowhere (which
+// names itself), the way ends there, at a file that does not exist yet;
+// anywhere else a part that cannot be opened ends the walk with nothing.
+std::optional<WalkEnd> EndAtNothing(WalkEnd& end, const std::wstring& candidate, bool last) {
+    if (last && IsMissing(::GetLastError())) {
+        end.path = candidate;
+        return std::move(end);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<WalkEnd> WalkTrusted(const std::wstring& path) {
@@ -157,11 +168,7 @@ std::optional<WalkEnd> WalkTrusted(const std::wstring& path) {
         const std::wstring candidate = end.path + std::wstring(part);
         UniqueHandle object = Look(candidate, false);
         if (!object.Valid()) {
-            if (last && IsMissing(::GetLastError())) {
-                end.path = candidate;
-                return end;
-            }
-            return std::nullopt;
+            return EndAtNothing(end, candidate, last);
         }
         const std::optional<FILE_ATTRIBUTE_TAG_INFO> info = AttributesOf(object.Get());
         if (!info) {
@@ -170,13 +177,7 @@ std::optional<WalkEnd> WalkTrusted(const std::wstring& path) {
         if (IsLink(*info)) {
             UniqueHandle target = Look(candidate, true);
             if (!target.Valid()) {
-                // A link to nowhere at the end of the way names itself, as
-                // a missing file there does.
-                if (last && IsMissing(::GetLastError())) {
-                    end.path = candidate;
-                    return end;
-                }
-                return std::nullopt;
+                return EndAtNothing(end, candidate, last);
             }
             std::optional<std::wstring> real =
                 MayFollow(object.Get(), target.Get()) ? RealPathOf(target.Get()) : std::nullopt;
