@@ -4,14 +4,15 @@
 #include <vector>
 
 #include "platform/cwnd.h"
-#include "platform/dialog_owner.h"
 #include "platform/dialog_template.h"
 
 class CDataExchange;
 class CDialog;
-class QEvent;
 namespace zorvan {
-class DialogWindow;
+// The implementation's side of a dialog while DoModal runs it: its window,
+// and what the implementation keeps while it routes a message. Each
+// implementation defines its own.
+struct DialogRun;
 }  // namespace zorvan
 
 // Message maps: a static table per dialog class from a message (and, for
@@ -64,7 +65,7 @@ protected:                                        \
 // before its window: DoModal builds the window and its controls, runs
 // OnInitDialog, runs the modal loop, routes WM_DESTROY while the window still
 // exists, destroys it and returns the end code.
-class CDialog : public CWnd, private zorvan::DialogOwner {
+class CDialog : public CWnd {
 public:
     explicit CDialog(const zorvan::DialogTemplate& resource, CWnd* parent = nullptr);
 
@@ -79,7 +80,7 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId);  // lowest checked id, 0 if none
 
-    QWidget* GetDlgItem(UINT id) const;  // null for an id the template has not
+    HWND GetDlgItem(UINT id) const;  // null for an id the template has not
 
     // Widens the window by numerator / denominator: the window's width and
     // every control's x and width, rounded as MulDiv does, so the template's
@@ -92,25 +93,27 @@ protected:
     virtual const AFX_MSGMAP* GetMessageMap() const;
     static const AFX_MSGMAP* GetThisMessageMap();
 
-    // Lets Qt's own handling of the event being routed run.
+    // Lets the window system's own handling of the message being routed
+    // run.
     BOOL Default();
 
 private:
+    friend struct zorvan::DialogRun;
     friend void DDX_Control(CDataExchange*, UINT, CWnd&);
 
-    void CreateWindowFromTemplate(zorvan::DialogWindow& window);
-    void DestroyWindow();
     const AFX_MSGMAP_ENTRY* FindEntry(UINT message, UINT id) const;
     // Route one message through the map; false when no entry takes it.
-    bool OnCommand(UINT id) override;
-    bool RouteEvent(UINT message, QEvent* event, UINT state) override;
+    // `state` is WM_ACTIVATE's: WA_ACTIVE or WA_INACTIVE.
+    bool RouteCommand(UINT id);
+    bool RouteMessage(UINT message, UINT state);
+    // Lets go of the window and its controls once it is gone.
+    void DetachWindow();
 
     const zorvan::DialogTemplate& m_resource;
     CWnd* m_pParentWnd;
-    std::vector<QWidget*> m_items;  // the controls, in template order
+    std::vector<HWND> m_items;  // the controls, in template order
     std::vector<CWnd*> m_boundControls;
-    QEvent* m_pCurrentEvent = nullptr;
-    BOOL m_currentEventResult = FALSE;
+    zorvan::DialogRun* m_pRun = nullptr;  // while DoModal runs
 };
 
 // Moves values between a dialog's members and its controls, in the

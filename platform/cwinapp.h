@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/clipboard_limit.h"
 #include "platform/cstring.h"
 #include "platform/cwnd.h"
 #include "platform/win_types.h"
@@ -36,9 +37,10 @@ CWinApp* AfxGetApp();
 
 namespace zorvan {
 
-// The clipboard's text as 8-bit text, or false when ClipboardTextUpTo gives
-// none: a text of more than LongestClipboardText characters is refused
-// before it is converted.
+// The clipboard's text as 8-bit text, for auto paste; false when it holds
+// none, or one of more than LongestClipboardText UTF-16 units, which is
+// refused before it is converted, or when another program holding it does
+// not hand it over within half a second.
 BOOL ReadClipboardText(CString& text);
 
 }  // namespace zorvan

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QIcon>
-#include <QPoint>
 #include <optional>
 
 #include "platform/cstring.h"
@@ -10,12 +8,9 @@
 
 class CDC;
 class CMenu;
-class QWidget;
 
-using HICON = QIcon;
-
-// A window: the C++ object lives on while its Qt widget comes and goes.
-// m_pWidget is null while no window is attached.
+// A window: the C++ object lives on while its window comes and goes.
+// m_hWnd is null while no window is attached.
 class CWnd {
 public:
     CWnd() = default;
@@ -23,10 +18,10 @@ public:
     CWnd& operator=(const CWnd&) = delete;
     virtual ~CWnd() = default;
 
-    QWidget* GetSafeWidget() const { return m_pWidget; }
-    void Attach(QWidget* widget) { m_pWidget = widget; }
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    void Attach(HWND window) { m_hWnd = window; }
     void Detach() {
-        m_pWidget = nullptr;
+        m_hWnd = nullptr;
         m_placedAt.reset();
     }
 
@@ -53,10 +48,11 @@ public:
     void DefWindowProc(UINT message, CDC* dc, int lParam);
 
 protected:
-    QWidget* m_pWidget = nullptr;
+    HWND m_hWnd = nullptr;
     // Where SetWindowPos last put the frame, in screen pixels, for as long
-    // as the window is attached.
-    std::optional<QPoint> m_placedAt;
+    // as the window is attached: for a window system that reads a position
+    // back rounded, as Qt's does under a scale factor.
+    std::optional<CPoint> m_placedAt;
 };
 
 // An edit control, bound to a field of a dialog by DDX_Control.
@@ -64,9 +60,9 @@ class CEdit : public CWnd {
 public:
     void SetSel(int start, int end);    // end -1: to the end of the text
     void ReplaceSel(const char* text);  // `text` over the selection, as if typed
-    // The selection to the clipboard, with the hint that keeps it out of
-    // clipboard managers' histories ("x-kde-passwordManagerHint" = "secret"):
-    // what Zorvan copies is a one-time password.
+    // The selection to the clipboard, marked to stay out of clipboard
+    // managers' histories (on X and Wayland "x-kde-passwordManagerHint" =
+    // "secret"): what Zorvan copies is a one-time password.
     void Copy();
 
     // How many pixels wider the text area would have to be to show `text`
@@ -80,7 +76,7 @@ public:
 class CDC {
 public:
     explicit CDC(CWnd* window) : m_pWindow(window) {}
-    void DrawIcon(int x, int y, const HICON& icon);
+    void DrawIcon(int x, int y, HICON icon);
 
 private:
     CWnd* m_pWindow;
@@ -100,11 +96,3 @@ public:
 private:
     CWnd* m_pWindow;
 };
-
-// The standard cursors, and the application-wide cursor (SetCursor returns
-// the one it replaces).
-struct HCURSOR {
-    bool wait = false;
-};
-HCURSOR LoadCursor(const void* instance, UINT cursorId);
-HCURSOR SetCursor(HCURSOR cursor);

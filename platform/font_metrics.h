@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QFont>
-#include <QFontMetricsF>
+#include "platform/cwnd.h"
 
-class CWnd;
-
-// Widths of text in a font, in fractions of a pixel, shaped as a control
-// shapes the text it shows.
+// Widths of text in a control's font, in fractions of a pixel, shaped as the
+// control shapes the text it shows.
 class CFontMetrics {
 public:
-    explicit CFontMetrics(const CWnd& control);  // the control's own font
-    explicit CFontMetrics(const QFont& font) : m_metrics(font) {}
+    explicit CFontMetrics(const CWnd& control) : m_hControl(control.GetSafeHwnd()) {}
 
     double GetTextWidth(const char* text) const;
-    double GetHeight() const { return m_metrics.height(); }
+    double GetHeight() const;
 
 private:
-    QFontMetricsF m_metrics;
+    HWND m_hControl;
 };

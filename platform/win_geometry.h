@@ -7,6 +7,8 @@
 struct CPoint {
     int x = 0;
     int y = 0;
+
+    friend bool operator==(CPoint, CPoint) = default;
 };
 
 struct CSize {

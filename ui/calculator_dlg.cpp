@@ -7,7 +7,6 @@
 #include "platform/cwinapp.h"
 #include "platform/font_metrics.h"
 #include "platform/placement.h"
-#include "platform/window_system.h"
 #include "settings/settings_keys.h"
 #include "settings/settings_store.h"
 #include "ui/dialog_templates.h"
@@ -135,9 +134,9 @@ void CCalculatorDlg::OnOptions() {
 
 void CCalculatorDlg::OnDestroy() {
     Default();
-    // A Wayland window is never told where it is: the stored position stays
-    // for the next start where it is known.
-    if (zorvan::RunsOnWayland()) {
+    // Where a window is never told where it is (on Wayland), the stored
+    // position stays for the next start where it is known.
+    if (!zorvan::WindowPositionsKnown()) {
         return;
     }
     CRect frame;

@@ -1,12 +1,12 @@
-#include "platform/clipboard_text.h"
+#include "platform/qt/clipboard_text.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <chrono>
 
-#include "platform/qt_clipboard.h"
-#include "platform/x11_clipboard.h"
+#include "platform/qt/qt_clipboard.h"
+#include "platform/qt/x11_clipboard.h"
 
 namespace zorvan {
 

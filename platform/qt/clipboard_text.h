@@ -5,15 +5,9 @@
 
 #include <optional>
 
-namespace zorvan {
+#include "platform/clipboard_limit.h"
 
-// The longest clipboard text the windows take, in UTF-16 units: far longer
-// than any pass phrase or challenge (a host prints a seed of at most 16
-// characters; a seed of tens of thousands still pastes). A longer text is
-// refused by its length before it is converted, and on X before it has come
-// whole: megabytes of blanks around a challenge would otherwise be
-// converted, parsed and pasted on every activation.
-inline constexpr qsizetype LongestClipboardText = 65536;
+namespace zorvan {
 
 // The text of the clipboard, or of the primary selection for
 // QClipboard::Selection, for auto paste and for a paste into the password

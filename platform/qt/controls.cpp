@@ -1,4 +1,4 @@
-#include "platform/controls.h"
+#include "platform/qt/controls.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/line_edit.h"
-#include "platform/password_edit.h"
-#include "platform/qt_text.h"
+#include "platform/qt/line_edit.h"
+#include "platform/qt/password_edit.h"
+#include "platform/qt/qt_text.h"
 
 namespace zorvan {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/dialog_template.h"
-#include "platform/dialog_units.h"
+#include "platform/qt/dialog_units.h"
 
 class QWidget;
 

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "platform/dialog_owner.h"
+#include "platform/qt/dialog_owner.h"
 
 namespace zorvan {
 

@@ -1,4 +1,4 @@
-#include "platform/display_answers.h"
+#include "platform/qt/display_answers.h"
 
 #include <netdb.h>
 #include <sys/socket.h>

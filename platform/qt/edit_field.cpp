@@ -1,4 +1,4 @@
-#include "platform/edit_field.h"
+#include "platform/qt/edit_field.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
 #include "platform/font_metrics.h"
 
+#include <QFontMetricsF>
 #include <QWidget>
 
-#include "platform/cwnd.h"
-#include "platform/qt_text.h"
-
-CFontMetrics::CFontMetrics(const CWnd& control) : m_metrics(control.GetSafeWidget()->font()) {}
+#include "platform/qt/qt_text.h"
 
 double CFontMetrics::GetTextWidth(const char* text) const {
-    return m_metrics.horizontalAdvance(zorvan::ToQString(text));
+    return QFontMetricsF(m_hControl->font()).horizontalAdvance(zorvan::ToQString(text));
 }
+
+double CFontMetrics::GetHeight() const { return QFontMetricsF(m_hControl->font()).height(); }

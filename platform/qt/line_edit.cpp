@@ -1,6 +1,6 @@
-#include "platform/line_edit.h"
+#include "platform/qt/line_edit.h"
 
-#include "platform/qt_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace zorvan {
 

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "platform/edit_field.h"
+#include "platform/qt/edit_field.h"
 
 namespace zorvan {
 

@@ -1,4 +1,4 @@
-#include "platform/line_edit_panel.h"
+#include "platform/qt/line_edit_panel.h"
 
 #include <QStyle>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "platform/password_accessible.h"
+#include "platform/qt/password_accessible.h"
 
 #include <QAccessibleWidget>
 
 #include <algorithm>
 
-#include "platform/password_edit.h"
+#include "platform/qt/password_edit.h"
 
 namespace zorvan {
 

@@ -1,4 +1,4 @@
-#include "platform/password_edit.h"
+#include "platform/qt/password_edit.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,11 +14,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/clipboard_text.h"
-#include "platform/line_edit_panel.h"
 #include "platform/out_of_memory.h"
-#include "platform/password_accessible.h"
-#include "platform/qt_text.h"
+#include "platform/qt/clipboard_text.h"
+#include "platform/qt/line_edit_panel.h"
+#include "platform/qt/password_accessible.h"
+#include "platform/qt/qt_text.h"
 
 namespace zorvan {
 

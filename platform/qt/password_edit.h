@@ -9,7 +9,7 @@
 
 #include "base/secret_buffer.h"
 #include "platform/cstring.h"
-#include "platform/edit_field.h"
+#include "platform/qt/edit_field.h"
 
 class QMenu;
 

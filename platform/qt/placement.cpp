@@ -3,24 +3,13 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/qt_geometry.h"
-#include "settings/settings_keys.h"
+#include <vector>
+
+#include "platform/qt/qt_geometry.h"
+#include "platform/qt/screen_scale.h"
+#include "platform/qt/window_system.h"
 
 namespace zorvan {
-
-namespace {
-
-// Whether the top row of a window of `size` at `topLeft` shares a pixel with
-// `area`. The edges are reckoned in 64 bits: a stored point may be any int,
-// and the window's far edge then lies beyond the int range, where a QRect
-// wraps.
-bool TitleBarLiesOn(const QRect& area, QPoint topLeft, QSize size) {
-    const long long left = topLeft.x(), top = topLeft.y();
-    return left < static_cast<long long>(area.x()) + area.width() && area.x() < left + size.width() &&
-           area.y() <= top && top < static_cast<long long>(area.y()) + area.height();
-}
-
-}  // namespace
 
 QPoint ScreenScale::ToScreenPixels(QPoint logical) const { return (logical - origin) * scale + origin; }
 
@@ -41,24 +30,17 @@ QScreen* ScreenAtPixel(QPoint point) {
     return QGuiApplication::primaryScreen();
 }
 
-QPoint ReachableWindowPosition(QPoint stored, QSize size, const QList<QRect>& availableAreas, QRect primaryScreen) {
-    for (const QRect& area : availableAreas) {
-        if (TitleBarLiesOn(area, stored, size)) {
-            return stored;
-        }
-    }
-    return primaryScreen.topLeft() + QPoint(settings::X.defaultValue, settings::Y.defaultValue);
-}
-
 CPoint ReachableWindowPosition(CPoint stored, CSize size) {
-    QList<QRect> availableAreas;
+    std::vector<CRect> availableAreas;
     for (const QScreen* screen : QGuiApplication::screens()) {
-        availableAreas.append(ScaleOf(*screen).ToScreenPixels(screen->availableGeometry()));
+        availableAreas.push_back(FromQRect(ScaleOf(*screen).ToScreenPixels(screen->availableGeometry())));
     }
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return FromQPoint(
-        ReachableWindowPosition(ToQPoint(stored), ToQSize(size), availableAreas,
-                                primary ? ScaleOf(*primary).ToScreenPixels(primary->geometry()) : QRect()));
+    return ReachableWindowPosition(
+        stored, size, availableAreas,
+        primary ? FromQRect(ScaleOf(*primary).ToScreenPixels(primary->geometry())) : CRect());
 }
+
+bool WindowPositionsKnown() { return !RunsOnWayland(); }
 
 }  // namespace zorvan

@@ -1,4 +1,4 @@
-#include "platform/qt_clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/qt_text.h"
+#include "platform/qt/qt_text.h"
 
 namespace zorvan {
 

@@ -2,17 +2,14 @@
 
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 
 #include "platform/win_geometry.h"
 
 namespace zorvan {
 
-// Where points, sizes and rectangles cross between Qt and the windows. A
+// Where points and rectangles cross between Qt and the windows. A
 // QRect's right() is its last pixel; a CRect's right lies past it.
 inline QPoint ToQPoint(CPoint point) { return {point.x, point.y}; }
-inline CPoint FromQPoint(QPoint point) { return {point.x(), point.y()}; }
-inline QSize ToQSize(CSize size) { return {size.cx, size.cy}; }
 inline CRect FromQRect(const QRect& rect) {
     return {rect.x(), rect.y(), rect.x() + rect.width(), rect.y() + rect.height()};
 }

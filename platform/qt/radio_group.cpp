@@ -1,4 +1,4 @@
-#include "platform/radio_group.h"
+#include "platform/qt/radio_group.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

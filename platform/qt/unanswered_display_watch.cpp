@@ -1,4 +1,4 @@
-#include "platform/unanswered_display_watch.h"
+#include "platform/qt/unanswered_display_watch.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_system.h"
+#include "platform/qt/window_system.h"
 
 namespace zorvan {
 

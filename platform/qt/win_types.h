@@ -1,13 +1,27 @@
 #pragma once
 
-// The handful of Windows names and values the windows are written with.
-// Only values the dialogs and their templates use are here.
+// The Qt implementation's Windows names: the handful of names and values
+// the windows and the layer's shared headers are written with, as
+// look-alikes of the real ones (the Windows build takes windows.h's). Only
+// what the dialogs and their templates use is here. Shared headers include
+// this file as "platform/win_types.h" (platform/CMakeLists.txt says how).
 
 #include <cstdint>
+
+class QWidget;
 
 using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
+
+// A window, or a control of one: its Qt widget.
+using HWND = QWidget*;
+
+// An icon of the application's resources, named by its id; its image is
+// read where a window takes it (platform/qt/qt_icon.h).
+struct HICON {
+    UINT resourceId = 0;
+};
 
 inline constexpr BOOL FALSE = 0;
 inline constexpr BOOL TRUE = 1;
@@ -72,3 +86,11 @@ inline constexpr UINT SWP_NOZORDER = 0x0004;
 
 // The standard cursor LoadCursor can give.
 inline constexpr UINT IDC_WAIT = 32514;
+
+// The standard cursors, and the application-wide cursor (SetCursor returns
+// the one it replaces).
+struct HCURSOR {
+    bool wait = false;
+};
+HCURSOR LoadCursor(const void* instance, UINT cursorId);
+HCURSOR SetCursor(HCURSOR cursor);

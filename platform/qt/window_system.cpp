@@ -1,11 +1,11 @@
-#include "platform/window_system.h"
+#include "platform/qt/window_system.h"
 
 #include <QGuiApplication>
 
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/display_answers.h"
+#include "platform/qt/display_answers.h"
 
 namespace zorvan {
 

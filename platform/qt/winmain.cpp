@@ -10,14 +10,15 @@
 
 #include "base/process_hardening.h"
 #include "platform/cwinapp.h"
-#include "platform/unanswered_display_watch.h"
-#include "platform/window_system.h"
+#include "platform/qt/qt_icon.h"
+#include "platform/qt/unanswered_display_watch.h"
+#include "platform/qt/window_system.h"
 
 namespace {
 
 // The desktop shows an executable by the icon of its resources with the
 // lowest id; its windows show that icon too.
-HICON ApplicationIcon() {
+QIcon ApplicationIcon() {
     UINT lowest = UINT_MAX;
     for (const QString& name : QDir(QStringLiteral(":/icons")).entryList()) {
         bool isNumber = false;
@@ -26,7 +27,7 @@ HICON ApplicationIcon() {
             lowest = id;
         }
     }
-    return lowest == UINT_MAX ? HICON() : AfxGetApp()->LoadIcon(lowest);
+    return lowest == UINT_MAX ? QIcon() : zorvan::ToQIcon(AfxGetApp()->LoadIcon(lowest));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/x11_clipboard.h"
+#include "platform/qt/x11_clipboard.h"
 
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -16,8 +16,8 @@
 #include "base/secret_buffer.h"
 #include "base/secure_wipe.h"
 #include "platform/out_of_memory.h"
-#include "platform/qt_text.h"
-#include "platform/x11_connection.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/x11_connection.h"
 
 namespace zorvan {
 

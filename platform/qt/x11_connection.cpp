@@ -1,4 +1,4 @@
-#include "platform/x11_connection.h"
+#include "platform/qt/x11_connection.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "platform/x11_frame.h"
+#include "platform/qt/x11_frame.h"
 
 #include <xcb/xcb.h>
 

@@ -23,9 +23,9 @@
 #include "engine/six_words.h"
 #include "modal_script.h"
 #include "platform/cwinapp.h"
-#include "platform/dialog_units.h"
 #include "platform/font_metrics.h"
-#include "platform/password_edit.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/password_edit.h"
 #include "profile_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "ui/calculator_dlg.h"
@@ -61,6 +61,15 @@ PasswordEdit* Password(CDialog& dialog) { return static_cast<PasswordEdit*>(dial
 QPushButton* Button(CDialog& dialog, UINT id) { return static_cast<QPushButton*>(dialog.GetDlgItem(id)); }
 
 QString ClipboardText() { return QApplication::clipboard()->text(); }
+
+// The widest response as a control in `font` measures it.
+QString WidestResponseIn(const QFont& font) {
+    QWidget control;
+    control.setFont(font);
+    CWnd window;
+    window.Attach(&control);
+    return QString::fromStdString(WidestResponse(CFontMetrics(window)));
+}
 
 // The field has the keyboard focus and all its text is selected.
 bool FocusedWithAllSelected(QLineEdit* edit) {
@@ -508,7 +517,7 @@ private slots:
     void widestResponse() {
         QFETCH(int, pointSize);
         const QFontMetricsF metrics(DesktopFont(pointSize));
-        const QString widest = QString::fromStdString(WidestResponse(CFontMetrics(DesktopFont(pointSize))));
+        const QString widest = WidestResponseIn(DesktopFont(pointSize));
         QVERIFY2(QRegularExpression(QStringLiteral("^([a-z]{1,4})( \\1){5}$")).match(widest).hasMatch(),
                  qPrintable(widest));
         const qreal widestWidth = metrics.horizontalAdvance(widest);
@@ -556,8 +565,7 @@ private slots:
                 widest = word;
             }
         }
-        QCOMPARE(QString::fromStdString(WidestResponse(CFontMetrics(QFont(family, pointSize)))),
-                 QStringList(6, widest).join(u' '));
+        QCOMPARE(WidestResponseIn(QFont(family, pointSize)), QStringList(6, widest).join(u' '));
     }
 
     // In the desktop's font the window widens until the widest response

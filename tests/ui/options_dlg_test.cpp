@@ -20,7 +20,7 @@
 
 #include "modal_script.h"
 #include "platform/cwinapp.h"
-#include "platform/password_edit.h"
+#include "platform/qt/password_edit.h"
 #include "profile_fixture.h"
 #include "tests/support/lock_holder.h"
 #include "ui/calculator_dlg.h"

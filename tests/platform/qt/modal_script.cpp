@@ -32,7 +32,7 @@ void RunScript(QDialog* window, const std::function<void(QDialog& window)>& scri
 
 int RunModal(CDialog& dialog, const std::function<void(QDialog& window)>& script) {
     QTimer::singleShot(0, [&dialog, &script] {
-        auto* window = static_cast<QDialog*>(dialog.GetSafeWidget());
+        auto* window = static_cast<QDialog*>(dialog.GetSafeHwnd());
         if (WaitUntilActive(window)) {
             RunScript(window, script);
         } else {

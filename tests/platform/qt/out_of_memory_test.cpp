@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "platform/cstring.h"
-#include "platform/password_edit.h"
-#include "platform/qt_text.h"
+#include "platform/qt/password_edit.h"
+#include "platform/qt/qt_text.h"
 #include "tests/support/allocation_watch.h"
 
 namespace zorvan {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/password_edit.h"
+#include "platform/qt/password_edit.h"
 
 namespace zorvan {
 

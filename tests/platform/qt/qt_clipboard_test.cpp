@@ -8,7 +8,7 @@
 #include <QMimeData>
 #include <QTest>
 
-#include "platform/qt_clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 
 namespace zorvan {
 

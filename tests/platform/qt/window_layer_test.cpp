@@ -12,18 +12,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <climits>
 #include <initializer_list>
 
 #include "modal_script.h"
 #include "platform/cdialog.h"
 #include "platform/cwinapp.h"
-#include "platform/dialog_units.h"
-#include "platform/password_edit.h"
-#include "platform/placement.h"
-#include "platform/qt_text.h"
-#include "platform/template_groups.h"
-#include "platform/window_system.h"
+#include "platform/qt/dialog_units.h"
+#include "platform/qt/password_edit.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/screen_scale.h"
+#include "platform/qt/window_system.h"
 #include "wait_for.h"
 
 namespace zorvan {
@@ -108,46 +106,6 @@ class WindowLayerTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void reachableWindowPosition_data() {
-        QTest::addColumn<QPoint>("stored");
-        QTest::addColumn<QPoint>("opened");
-        QTest::newRow("on the primary screen") << QPoint(300, 200) << QPoint(300, 200);
-        QTest::newRow("the title bar on the top row") << QPoint(100, 0) << QPoint(100, 0);
-        QTest::newRow("-8, just off the left edge") << QPoint(-8, 0) << QPoint(-8, 0);
-        QTest::newRow("on the second screen") << QPoint(-900, 500) << QPoint(-900, 500);
-        QTest::newRow("one pixel still on a screen") << QPoint(-1223, 100) << QPoint(-1223, 100);
-        QTest::newRow("one pixel of the title bar on the right") << QPoint(1279, 100) << QPoint(1279, 100);
-        QTest::newRow("wholly left of every screen") << QPoint(-1224, 100) << QPoint(20, 20);
-        QTest::newRow("the title bar right of every screen") << QPoint(1280, 100) << QPoint(20, 20);
-        // The body on the screen, the title bar out of reach.
-        QTest::newRow("the title bar above the screen") << QPoint(300, -1) << QPoint(20, 20);
-        QTest::newRow("where a Wayland run stored it") << QPoint(-3, -30) << QPoint(20, 20);
-        QTest::newRow("the title bar under the panel") << QPoint(300, 770) << QPoint(20, 20);
-        QTest::newRow("below the shorter screen") << QPoint(-900, 770) << QPoint(20, 20);
-        QTest::newRow("below every screen") << QPoint(100, 800) << QPoint(20, 20);
-        QTest::newRow("a monitor since removed") << QPoint(5000, 5000) << QPoint(20, 20);
-        // A hand-edited file may hold any int; at the ends of the range a
-        // window's edges lie beyond it.
-        QTest::newRow("the largest coordinates") << QPoint(INT_MAX, INT_MAX) << QPoint(20, 20);
-        QTest::newRow("the smallest coordinates") << QPoint(INT_MIN, INT_MIN) << QPoint(20, 20);
-    }
-
-    void reachableWindowPosition() {
-        QFETCH(QPoint, stored);
-        QFETCH(QPoint, opened);
-        // A primary screen with a panel along its bottom, and a second,
-        // shorter screen to its left.
-        const QRect primary(0, 0, 1280, 800);
-        const QList<QRect> availableAreas = {QRect(-1024, 0, 1024, 768), QRect(0, 0, 1280, 770)};
-        QCOMPARE(ReachableWindowPosition(stored, QSize(200, 120), availableAreas, primary), opened);
-    }
-
-    void defaultPositionIsOnThePrimaryScreen() {
-        const QRect primary(1920, 0, 1280, 800);
-        QCOMPARE(ReachableWindowPosition(QPoint(0, 5000), QSize(200, 120), {QRect(0, 0, 1920, 1080), primary}, primary),
-                 QPoint(1940, 20));
-    }
-
     // Qt's logical pixels and the screen's, from the screen's top-left
     // corner; a round trip ends where it began.
     void screenPixels_data() {
@@ -326,26 +284,6 @@ private slots:
 
     // A group runs from one WS_GROUP to the next, whatever stands between;
     // a group box frames what lies wholly inside it.
-    void templateGroups() {
-        constexpr DWORD Radio = Child | BS_AUTORADIOBUTTON;
-        constexpr DialogItemTemplate GroupedItems[] = {
-            {1, ControlClass::Button, "", 0, 0, 10, 10, Child | BS_AUTOCHECKBOX | WS_GROUP},
-            {2, ControlClass::Button, "", 10, 10, 10, 10, Radio},
-            {3, ControlClass::Button, "", 20, 10, 10, 10, Radio | WS_GROUP},
-            {4, ControlClass::Static, "", 30, 10, 10, 10, Child},
-            {5, ControlClass::Button, "", 40, 10, 10, 10, Radio},
-            {6, ControlClass::Edit, "", 50, 10, 10, 10, Child | WS_GROUP},
-            {7, ControlClass::Button, "", 25, 15, 30, 10, Radio | WS_GROUP},
-            {8, ControlClass::Button, "", 5, 5, 50, 20, Child | BS_GROUPBOX},
-        };
-        QCOMPARE(RadioButtonGroups(GroupedItems), (std::vector<std::vector<std::size_t>>{{1}, {2, 4}, {6}}));
-        QCOMPARE(FramingGroupBox(GroupedItems, 0), std::optional<std::size_t>());  // partly outside
-        QCOMPARE(FramingGroupBox(GroupedItems, 1), std::optional<std::size_t>(7));
-        QCOMPARE(FramingGroupBox(GroupedItems, 6), std::optional<std::size_t>(7));  // edge to edge
-        QCOMPARE(FramingGroupBox(GroupedItems, 5), std::optional<std::size_t>());   // beyond its right edge
-        QCOMPARE(FramingGroupBox(GroupedItems, 7), std::optional<std::size_t>());
-    }
-
     void missingTemplateFontGivesDesktopFont() { QCOMPARE(DialogFont(TestTemplate), QApplication::font()); }
 
     void textCrossesAsUtf8() {
@@ -417,20 +355,6 @@ private slots:
             QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
             edit.Detach();
         });
-    }
-
-    void cstringCopiesAndMoves() {
-        CString original("secret");
-        CString copy(original);
-        CString moved(std::move(original));
-        QCOMPARE(QByteArray(moved), QByteArray("secret"));
-        QCOMPARE(QByteArray(copy), QByteArray("secret"));
-        QVERIFY(original.IsEmpty());
-        copy = static_cast<const char*>(copy) + 1;  // from its own buffer
-        QCOMPARE(QByteArray(copy), QByteArray("ecret"));
-        copy.Empty();
-        QVERIFY(copy.IsEmpty());
-        QVERIFY(CString(nullptr).IsEmpty());
     }
 
     void controlsFollowTheirTemplate() {
@@ -578,8 +502,8 @@ private slots:
         RunModal(dialog, [&](QDialog& window) { window.move(40, 30); });
         QCOMPARE(dialog.m_rectAtDestroy.left, 40);
         QCOMPARE(dialog.m_rectAtDestroy.top, 30);
-        QVERIFY(dialog.m_nameEdit.GetSafeWidget() == nullptr);
-        QVERIFY(dialog.GetSafeWidget() == nullptr);
+        QVERIFY(dialog.m_nameEdit.GetSafeHwnd() == nullptr);
+        QVERIFY(dialog.GetSafeHwnd() == nullptr);
     }
 
     // The wait cursor stands until it is replaced by the one it replaced,

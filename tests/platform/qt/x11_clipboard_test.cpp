@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/x11_clipboard.h"
+#include "platform/qt/x11_clipboard.h"
 #include "tests/support/x_clipboard_owner.h"
 
 namespace zorvan {
