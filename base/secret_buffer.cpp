@@ -87,6 +87,19 @@ void SecretBuffer::RemoveLast() noexcept {
     }
 }
 
+bool SecretBuffer::Resize(std::size_t size) noexcept {
+    if (size <= m_size) {
+        Erase(size, m_size - size);
+        return true;
+    }
+    if (!Reserve(size)) {
+        return false;
+    }
+    std::memset(m_data + m_size, 0, size - m_size + 1);
+    m_size = size;
+    return true;
+}
+
 // Also the end of whatever was made of the text, such as a digest: what it
 // left in the vector registers goes with the text.
 void SecretBuffer::Clear() noexcept {

@@ -29,6 +29,10 @@ public:
     // wipes the bytes the text no longer reaches.
     void Erase(std::size_t position, std::size_t size) noexcept;
     void RemoveLast() noexcept;
+    // Makes the text `size` bytes long: bytes added are zero, for a
+    // conversion to write in place through Data(); bytes taken off are
+    // wiped.
+    [[nodiscard]] bool Resize(std::size_t size) noexcept;
 
     // Wipes and releases the text, leaving it empty.
     void Clear() noexcept;

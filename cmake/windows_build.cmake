@@ -29,6 +29,7 @@ add_subdirectory(engine)
 add_subdirectory(profile)
 add_subdirectory(settings)
 add_subdirectory(cli)
+add_subdirectory(platform/win32)
 add_subdirectory(packaging/windows)
 
 if(BUILD_TESTING)

@@ -93,5 +93,19 @@ TEST(SecretBuffer, InsertAndEraseWithinTheText) {
     EXPECT_STREQ(text.Text(), "");
 }
 
+// A conversion writes into the zeros Resize adds, in a block reserved for
+// them; shrinking wipes what the text no longer reaches.
+TEST(SecretBuffer, ResizeAddsZerosAndWipesWhatItTakesOff) {
+    SecretBuffer text;
+    ASSERT_TRUE(text.Append("ab", 2));
+    ASSERT_TRUE(text.Resize(6));
+    EXPECT_EQ(text.Size(), 6u);
+    EXPECT_EQ(std::memcmp(text.Text(), "ab\0\0\0\0\0", 7), 0);  // the terminator too
+    std::memcpy(text.Data() + 2, "cdef", 4);
+    ASSERT_TRUE(text.Resize(3));
+    EXPECT_STREQ(text.Text(), "abc");
+    EXPECT_EQ(std::memcmp(text.Text() + 3, "\0\0\0", 3), 0);
+}
+
 }  // namespace
 }  // namespace zorvan
