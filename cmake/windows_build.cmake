@@ -8,6 +8,9 @@
 # windows.h nobody here uses, and without its min and max macros.
 add_compile_definitions(_WIN32_WINNT=0x0A00 WINVER=0x0A00 UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 
+# The programs' resources (packaging/windows/), compiled by MinGW's windres.
+enable_language(RC)
+
 # No build folder's path in the programs.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
