@@ -26,17 +26,17 @@ std::optional<SplitPath> Split(const std::wstring& path) {
 }
 
 // The bytes of the file at the end of a walk; for a bare name whose file
-// is not there yet, those of the first legacy copy there is.
+// is not there yet, those of the first legacy copy there is. A legacy
+// place that cannot be walked holds no copy: its folder is missing, as the
+// VirtualStore folder is where Windows never virtualised a write, or a
+// link on the way may not be followed, and what lies there is not read.
 std::optional<std::string> ReadWalked(const WalkEnd& file, const std::string& fileName) {
     if (file.exists) {
         return ReadFileContents(file.path);
     }
     for (const std::wstring& legacy : LegacyProfilePaths(fileName)) {
         const std::optional<WalkEnd> copy = WalkTrusted(legacy);
-        if (!copy) {
-            return std::nullopt;
-        }
-        if (copy->exists) {
+        if (copy && copy->exists) {
             return ReadFileContents(copy->path);
         }
     }

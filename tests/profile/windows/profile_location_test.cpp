@@ -70,8 +70,17 @@ TEST_F(ProfilePlaces, BareNamesLieInTheRoamingApplicationDataAndPathsAreKept) {
 // While the roaming folder holds no file, reads find the settings there
 // (the VirtualStore copy first, which that copy read last), and the first
 // write takes them all along into the roaming folder. The old files stay
-// as they were.
+// as they were. Where Windows never virtualised a write, as where no older
+// copy ran, there is not even the VirtualStore folder, and the first write
+// makes the file all the same. (Here, not in a test of its own: the tests
+// run side by side, and this one's cases need the folder.)
 TEST_F(ProfilePlaces, SettingsOfAnOlderCopyAreReadAndCarriedOver) {
+    std::filesystem::remove(m_virtualStore.parent_path());  // empty: each test removes its own file
+    ASSERT_FALSE(std::filesystem::exists(m_virtualStore.parent_path()));
+    ASSERT_TRUE(WriteKey(m_name, "X", "-8")) << "without a VirtualStore folder";
+    EXPECT_EQ(ReadText(m_roaming.string()), "[Defaults]\r\nX=-8\r\n");
+    std::filesystem::create_directories(m_virtualStore.parent_path());
+
     const struct {
         const char* name;
         const char* roaming;  // nullptr: no such file
