@@ -1,8 +1,8 @@
 # The Windows build, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake):
-# zorvan-cli and the layers under it, and their tests, which ctest runs under
-# wine, and the zip it ships in. No calculator yet (Debian has no Qt for
-# Windows) and no Debian package. The layers and test suites that join it
-# are listed here alone.
+# zorvan-cli and zorvan.exe, the calculator over the window layer's Win32
+# implementation (Debian has no Qt for Windows), the layers under them, and
+# their tests, which ctest runs under wine, and the zip. No Debian package.
+# The layers and test suites that join it are listed here alone.
 
 # Windows 10's API, in its wide (UTF-16) forms, without the parts of
 # windows.h nobody here uses, and without its min and max macros.
@@ -32,7 +32,8 @@ add_subdirectory(engine)
 add_subdirectory(profile)
 add_subdirectory(settings)
 add_subdirectory(cli)
-add_subdirectory(platform/win32)
+add_subdirectory(platform)
+add_subdirectory(ui)
 add_subdirectory(packaging/windows)
 
 if(BUILD_TESTING)

@@ -76,20 +76,21 @@ bool CDialog::RouteCommand(UINT id) {
     return true;
 }
 
-bool CDialog::RouteMessage(UINT message, UINT state) {
+std::optional<BOOL> CDialog::RouteMessage(UINT message, UINT state) {
     const AFX_MSGMAP_ENTRY* entry = FindEntry(message, 0);
     if (!entry) {
-        return false;
+        return std::nullopt;
     }
     if (message == WM_ERASEBKGND) {
         CDC dc(this);
-        (this->*std::get<AFX_PMSG_ERASE>(entry->handler))(&dc);
-    } else if (message == WM_ACTIVATE) {
+        return (this->*std::get<AFX_PMSG_ERASE>(entry->handler))(&dc);
+    }
+    if (message == WM_ACTIVATE) {
         (this->*std::get<AFX_PMSG_ACTIVATE>(entry->handler))(state, nullptr, IsIconic());
     } else {
         (this->*std::get<AFX_PMSG>(entry->handler))();
     }
-    return true;
+    return TRUE;
 }
 
 void DDX_Control(CDataExchange* pDX, UINT id, CWnd& control) {

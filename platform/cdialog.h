@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -105,7 +106,9 @@ private:
     // Route one message through the map; false when no entry takes it.
     // `state` is WM_ACTIVATE's: WA_ACTIVE or WA_INACTIVE.
     bool RouteCommand(UINT id);
-    bool RouteMessage(UINT message, UINT state);
+    // The handler's answer, which WM_ERASEBKGND's is; TRUE from a handler
+    // that gives none.
+    std::optional<BOOL> RouteMessage(UINT message, UINT state);
     // Lets go of the window and its controls once it is gone.
     void DetachWindow();
 

@@ -114,7 +114,7 @@ void DialogRun::CreateWindowFromTemplate() {
 bool DialogRun::RouteEvent(UINT message, QEvent* event, UINT state) {
     QEvent* outerEvent = currentEvent;
     currentEvent = event;
-    const bool routed = dialog.RouteMessage(message, state);
+    const bool routed = dialog.RouteMessage(message, state).has_value();
     currentEvent = outerEvent;
     return routed;
 }

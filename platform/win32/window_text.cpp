@@ -1,0 +1,19 @@
+#include "platform/win32/window_text.h"
+
+#include <string>
+
+#include "profile/windows/wide_text.h"
+
+namespace zorvan {
+
+CString WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return CString(Utf8FromWide(text).c_str());
+}
+
+void SetWindowTextUtf8(HWND window, const char* text) {
+    SetWindowTextW(window, WideFromUtf8(text).value_or(std::wstring()).c_str());
+}
+
+}  // namespace zorvan
