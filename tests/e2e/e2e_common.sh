@@ -67,8 +67,10 @@ wait_for_zorvan_to_end() {
 
 # --- the profile file --------------------------------------------------------
 
+# Lines may end in CRLF, as on Windows.
 profile_value() {
     awk -F= -v key="$1" '
+        { sub(/\r$/, "") }
         /^\[/ { in_defaults = ($0 == "[Defaults]") }
         in_defaults && $1 == key { sub(/^[^=]*=/, ""); print; exit }' "$profile"
 }
