@@ -27,8 +27,8 @@ readme_challenge="otp-md5 499 ke1234"
 
 # shellcheck source=e2e_common.sh
 . "$here/e2e_common.sh"
-# shellcheck source=x_clipboard.sh
-. "$here/x_clipboard.sh"
+# shellcheck source=x_desktop.sh
+. "$here/x_desktop.sh"
 window=""
 active=""
 selected=""
@@ -46,24 +46,6 @@ window_holds() {
 }
 
 window_named() { xdotool search --all --onlyvisible --pid "$zorvan_pid" --name "^$1\$" 2>/dev/null | head -n 1 || true; }
-active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
-
-# Waits until Zorvan shows the window with this title and it is active, and
-# sets `active` to its id.
-wait_for_active_window() {
-    local title=$1 id=""
-    local tries=$((step_timeout * 10))
-    while :; do
-        is_running "$zorvan_pid" || fail "zorvan ended while waiting for the \"$title\" window"
-        id=$(window_named "$title")
-        [ -n "$id" ] && active_window_is "$id" && break
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting for the active \"$title\" window"
-        sleep 0.1
-    done
-    active=$id
-}
-
 # A window's outer frame on the screen: "left top right bottom" (exclusive).
 frame_of() {
     local x y width height
@@ -111,19 +93,6 @@ start_zorvan() {
     zorvan_pid=$!
     wait_for_active_window Zorvan
     window=$active
-}
-
-type_text() { xdotool type --delay 15 -- "$1"; }
-
-compute() {
-    xdotool key Tab
-    type_text "$1"
-    xdotool key Return
-}
-
-open_options() {
-    xdotool key alt+o
-    wait_for_active_window "Zorvan Options"
 }
 
 close_options() {

@@ -24,8 +24,8 @@ md5_rewritten_response="web fowl muck me lob and"
 
 # shellcheck source=../e2e_common.sh
 . "$here/../e2e_common.sh"
-# shellcheck source=../x_clipboard.sh
-. "$here/../x_clipboard.sh"
+# shellcheck source=../x_desktop.sh
+. "$here/../x_desktop.sh"
 # A wine run takes longer than a native one, the first of a fresh prefix most.
 step_timeout=${ZORVAN_E2E_TIMEOUT:-30}
 window=""
@@ -42,39 +42,15 @@ trap end_wine EXIT
 
 # --- windows -----------------------------------------------------------------
 
+# wine names no process of its windows that the test could know.
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true; }
-active_window_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 window_is_gone() { [ -z "$(window_named "$1")" ]; }
-
-# Waits until the window with this title shows and is active, and sets
-# `active` to its id.
-wait_for_active_window() {
-    local title=$1 id=""
-    local tries=$((step_timeout * 10))
-    while :; do
-        is_running "$zorvan_pid" || fail "zorvan.exe ended while waiting for the \"$title\" window"
-        id=$(window_named "$title")
-        [ -n "$id" ] && active_window_is "$id" && break
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting for the active \"$title\" window"
-        sleep 0.1
-    done
-    active=$id
-}
 
 start_zorvan() {
     start wine "$zorvan_exe" >>"$work/zorvan.log" 2>&1
     zorvan_pid=$!
     wait_for_active_window Zorvan
     window=$active
-}
-
-type_text() { xdotool type --delay 15 -- "$1"; }
-
-compute() {
-    xdotool key Tab
-    type_text "$1"
-    xdotool key Return
 }
 
 # The challenge field, focused and selected by every activation: a window
@@ -84,11 +60,6 @@ read_challenge_field() {
     xdotool windowactivate --sync "$window" 2>/dev/null
     wait_until "the calculator window is active again" active_window_is "$window"
     read_selected_text
-}
-
-open_options() {
-    xdotool key alt+o
-    wait_for_active_window "Zorvan Options"
 }
 
 profile_bytes() { od -An -c "$profile" 2>/dev/null || echo "no profile file"; }
