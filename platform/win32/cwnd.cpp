@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/font_metrics.h"
+#include "platform/win32/clipboard.h"
 #include "platform/win32/window_text.h"
 #include "profile/windows/wide_text.h"
 
@@ -61,10 +62,21 @@ void CEdit::ReplaceSel(const char* text) {
     SendMessageW(m_hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(text).c_str()));
 }
 
-// TEMPORARY: the edit field's own copy, without the marks that keep the
-// text out of clipboard history, until the clipboard's copy
-// (platform/win32/clipboard) takes its place.
-void CEdit::Copy() { SendMessageW(m_hWnd, WM_COPY, 0, 0); }
+// The selection, through the clipboard's marked copy rather than the edit
+// field's own (WM_COPY), which would let clipboard history keep it.
+void CEdit::Copy() {
+    if (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ES_PASSWORD) {
+        return;  // the password field gives nothing out
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    SendMessageW(m_hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = zorvan::WideWindowText(m_hWnd);
+    if (start >= end || end > text.size()) {
+        return;  // nothing selected
+    }
+    zorvan::CopyTextToClipboard(m_hWnd, zorvan::Utf8FromWide(std::wstring_view(text).substr(start, end - start)));
+}
 
 int CEdit::GetTextShortfall(const char* text) const {
     // The edit scrolls unless the text and one more pixel, for the caret,

@@ -6,10 +6,12 @@
 
 namespace zorvan {
 
-CString WindowText(HWND window) {
+CString WindowText(HWND window) { return CString(Utf8FromWide(WideWindowText(window)).c_str()); }
+
+std::wstring WideWindowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return CString(Utf8FromWide(text).c_str());
+    return text;
 }
 
 void SetWindowTextUtf8(HWND window, const char* text) {

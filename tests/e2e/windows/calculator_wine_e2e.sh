@@ -95,6 +95,14 @@ step_2_compute_and_copy() {
     step="2 (typing and Return; the response on the clipboard in lower case)"
     compute "$md5_pass_phrase"
     wait_until "the clipboard holds \"$md5_response\"" clipboard_is "$md5_response"
+    # With the marks that keep it out of clipboard history, the cloud
+    # clipboard and the clipboard's watchers, which wine's bridge offers as
+    # targets of their own.
+    local targets mark
+    targets=$(timeout 2 xclip -selection clipboard -target TARGETS -out)
+    for mark in ExcludeClipboardContentFromMonitorProcessing CanIncludeInClipboardHistory CanUploadToCloudClipboard; do
+        grep -qxF "$mark" <<<"$targets" || fail "the clipboard offers no $mark: $(tr '\n' ' ' <<<"$targets")"
+    done
     import -window root "$build_dir/calculator-wine.png"
 }
 
