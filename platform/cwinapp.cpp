@@ -1,6 +1,6 @@
 #include "platform/cwinapp.h"
 
-#include <climits>
+#include <string>
 
 #include "profile/module_path.h"
 
@@ -10,10 +10,12 @@ CWinApp* theApplication = nullptr;
 
 // The executable's title with ".ini", as the framework names the profile.
 std::string ExecutableProfileName() {
-    // Room for any path Linux runs a program from: a path cut short would
-    // name the profile file after a fragment of it.
-    char modulePath[PATH_MAX] = {};
-    GetModuleFileNameA(modulePath, sizeof modulePath);
+    // Room for any path a program runs from: a path cut short would name
+    // the profile file after a fragment of it. Linux's are shorter than
+    // PATH_MAX (4096) bytes, Windows' up to 32767 UTF-16 units, each at most
+    // three bytes of UTF-8.
+    std::string modulePath(3 * 32768, '\0');
+    modulePath.resize(GetModuleFileNameA(modulePath.data(), static_cast<std::uint32_t>(modulePath.size())));
     return zorvan::ProfileFileName(modulePath);
 }
 

@@ -186,6 +186,23 @@ step_7_close_box_stores_the_position() {
     ((x > 250 && x <= 300 && y > 150 && y <= 200)) || fail "the stored position is $x, $y, not near 300, 200"
 }
 
+step_8_profile_named_after_the_program_far_down() {
+    step="8 (the profile file named after the program, however deep its folder)"
+    # Beyond MAX_PATH (260) in UTF-8 bytes, with letters of two bytes each.
+    local part folder=$WINEPREFIX/drive_c
+    part=$(printf 'Верёвочка%.0s' {1..4})
+    folder+=/$part/$part/$part/$part/$part
+    mkdir -p "$folder"
+    cp "$zorvan_exe" "$folder/zorvan.exe"
+    zorvan_exe=$folder/zorvan.exe
+    rm "$profile"
+    set_clipboard "$md5_challenge"
+    start_zorvan
+    xdotool key Escape
+    wait_for_zorvan_to_end
+    [ -f "$profile" ] || fail "no $profile; the roaming folder holds: $(ls "$(dirname "$profile")")"
+}
+
 start_desktop
 step_1_auto_paste_on_start
 step_2_compute_and_copy
@@ -194,4 +211,5 @@ step_4_options_cancel_and_save
 step_5_auto_decrement_and_auto_clear
 step_6_error_box
 step_7_close_box_stores_the_position
+step_8_profile_named_after_the_program_far_down
 echo "PASS: zorvan.exe under wine"
