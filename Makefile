@@ -9,7 +9,9 @@
 # make package    build the programs, make the Debian packages
 #                 build-release/zorvan-cli_<version>_<arch>.deb (the terminal program)
 #                 and build-release/zorvan_<version>_<arch>.deb (the calculator), and
-#                 build-windows-release/zorvan-windows-<version>-x86_64.zip (zorvan-cli.exe)
+#                 build-windows-release/zorvan-windows-<version>-x86_64.zip and
+#                 zorvan-windows-<version>-x86_64-setup.exe, the installer (the
+#                 Windows programs)
 # make windows    cross-build zorvan-cli.exe and its tests for 64-bit Windows into
 #                 build-windows/ (make test runs the tests there under wine)
 #
@@ -75,7 +77,8 @@ windows: deps-windows
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVAN_WERROR=ON -DBUILD_TESTING=ON
 	cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
-# zorvan-cli.exe alone, for the zip, built as the tested one is.
+# The Windows programs alone, for the zip and the installer, built as the
+# tested ones are.
 windows-release: deps-package
 	cmake -S . -B $(WINDOWS_RELEASE_DIR) $(GENERATOR) --toolchain cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
@@ -129,7 +132,7 @@ uninstall:
 package: deps-package release windows-release
 	export SOURCE_DATE_EPOCH=$${SOURCE_DATE_EPOCH:-$$(dpkg-parsechangelog --file packaging/changelog --show-field Timestamp)} && \
 		(cd $(RELEASE_DIR) && cpack) && \
-		cmake --build $(WINDOWS_RELEASE_DIR) --target zorvan_zip
+		cmake --build $(WINDOWS_RELEASE_DIR) --target zorvan_zip zorvan_installer
 
 clean:
 	scripts/wine-run --end $(WINDOWS_DIR)/wine

@@ -35,6 +35,7 @@ find "$second" -exec touch --no-dereference --date='2001-02-03 04:05:06' {} +
 build "$second"
 
 release_time=$(dpkg-parsechangelog --file "$source_dir/packaging/changelog" --show-field Timestamp)
+release_date=$(date --utc --date="@$release_time" '+%F %T')
 count=0
 for deb in "$first"/build-release/*.deb; do
     name=$(basename "$deb")
@@ -47,8 +48,7 @@ for deb in "$first"/build-release/*.deb; do
             cd "$work" && diff -rq first-files second-files)"
     fi
     times=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --numeric-owner --full-time | awk '{ print $4 " " $5 }' | sort -u)
-    expected=$(date --utc --date="@$release_time" '+%F %T')
-    [ "$times" = "$expected" ] || fail "$name holds times other than the release's ($expected):"$'\n'"$times"
+    [ "$times" = "$release_date" ] || fail "$name holds times other than the release's ($release_date):"$'\n'"$times"
     count=$((count + 1))
 done
 [ "$count" -gt 0 ] || fail "make package made no package"
@@ -58,9 +58,15 @@ zip=$(cd "$first" && echo build-windows-release/zorvan-windows-*-x86_64.zip)
 [ -f "$first/$zip" ] || fail "make package made no Windows zip"
 cmp "$first/$zip" "$second/$zip" ||
     fail "$zip differs between the two builds:"$'\n'"$(diff <(zipinfo -l "$first/$zip") <(zipinfo -l "$second/$zip"))"
+expected="LICENSE.txt README.txt zorvan-cli.exe "
+[ ! -f "$first/build-windows-release/bin/zorvan.exe" ] || expected="${expected}zorvan.exe "
 entries=$(zipinfo -1 "$first/$zip" | tr '\n' ' ')
-[ "$entries" = "LICENSE.txt README.txt zorvan-cli.exe " ] || fail "$zip holds other files: $entries"
+[ "$entries" = "$expected" ] || fail "$zip holds other files: $entries"
 zip_times=$(zipinfo -T "$first/$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)
 [ "$zip_times" = "$(date --utc --date="@$release_time" '+%Y%m%d.%H%M%S')" ] ||
     fail "$zip holds times other than the release's: $zip_times"
-echo "$count packages and the Windows zip, the same from both builds, dated $expected"
+# The Windows installer, which records no times.
+installer=$(cd "$first" && echo build-windows-release/zorvan-windows-*-x86_64-setup.exe)
+[ -f "$first/$installer" ] || fail "make package made no Windows installer"
+cmp "$first/$installer" "$second/$installer" || fail "$installer differs between the two builds"
+echo "$count packages, the Windows zip and installer, the same from both builds, dated $release_date"
