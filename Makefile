@@ -136,4 +136,5 @@ package: deps-package release windows-release
 
 clean:
 	scripts/wine-run --end $(WINDOWS_DIR)/wine
+	scripts/wine-run --end $(WINDOWS_DIR)/wine-installer
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WINDOWS_DIR) $(WINDOWS_RELEASE_DIR)

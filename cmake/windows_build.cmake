@@ -54,6 +54,9 @@ if(BUILD_TESTING)
     find_program(ZORVAN_WINE wine)
     if(ZORVAN_WINE)
         set(ZORVAN_WINE_SESSION ${CMAKE_BINARY_DIR}/wine)
+        # The installer's test installs into a prefix and a server of its
+        # own (tests/packaging/windows/).
+        set(ZORVAN_INSTALLER_WINE_SESSION ${CMAKE_BINARY_DIR}/wine-installer)
         set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run ${ZORVAN_WINE_SESSION})
         # Started here: GoogleTest gives a program 5 s to list its tests
         # after it is linked, and making a fresh prefix takes longer.

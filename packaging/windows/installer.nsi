@@ -6,7 +6,6 @@
 ;   STAGE      the folder of the staged files (make_package.sh)
 ;   ICON       the application's icon
 ;   OUTFILE    the installer to write
-;   CALCULATOR defined when zorvan.exe is among the staged files
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -15,12 +14,8 @@ RequestExecutionLevel user
 SetDateSave off
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zorvan"
-; The Start menu entry starts the calculator; without it, zorvan-cli.
-!ifdef CALCULATOR
-    !define START_PROGRAM "zorvan.exe"
-!else
-    !define START_PROGRAM "zorvan-cli.exe"
-!endif
+; The Start menu entry starts the calculator.
+!define START_PROGRAM "zorvan.exe"
 
 Name "Zorvan ${VERSION}"
 OutFile "${OUTFILE}"
@@ -45,9 +40,7 @@ VIAddVersionKey /LANG=1033 "CompanyName" "Zorvan developers"
 Section
     SetShellVarContext current
     SetOutPath "$INSTDIR"
-!ifdef CALCULATOR
     File "${STAGE}/zorvan.exe"
-!endif
     File "${STAGE}/zorvan-cli.exe"
     File "${STAGE}/README.txt"
     File "${STAGE}/LICENSE.txt"

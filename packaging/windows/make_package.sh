@@ -51,9 +51,6 @@ if [ "$kind" = zip ]; then
     rm -f "$output"
     (cd "$stage" && LC_ALL=C ls | TZ=UTC zip -X -D -q -@ "$output")
 else
-    calculator=""
-    [ ! -f "$stage/zorvan.exe" ] || calculator=-DCALCULATOR
-    # shellcheck disable=SC2086
     makensis -V2 -WX -NOCD -INPUTCHARSET UTF8 "-DVERSION=$version" "-DSTAGE=$stage" "-DICON=$icon" \
-        "-DOUTFILE=$output" $calculator "$(dirname "$0")/installer.nsi"
+        "-DOUTFILE=$output" "$(dirname "$0")/installer.nsi"
 fi

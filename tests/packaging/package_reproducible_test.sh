@@ -58,10 +58,8 @@ zip=$(cd "$first" && echo build-windows-release/zorvan-windows-*-x86_64.zip)
 [ -f "$first/$zip" ] || fail "make package made no Windows zip"
 cmp "$first/$zip" "$second/$zip" ||
     fail "$zip differs between the two builds:"$'\n'"$(diff <(zipinfo -l "$first/$zip") <(zipinfo -l "$second/$zip"))"
-expected="LICENSE.txt README.txt zorvan-cli.exe "
-[ ! -f "$first/build-windows-release/bin/zorvan.exe" ] || expected="${expected}zorvan.exe "
 entries=$(zipinfo -1 "$first/$zip" | tr '\n' ' ')
-[ "$entries" = "$expected" ] || fail "$zip holds other files: $entries"
+[ "$entries" = "LICENSE.txt README.txt zorvan-cli.exe zorvan.exe " ] || fail "$zip holds other files: $entries"
 zip_times=$(zipinfo -T "$first/$zip" | awk '$1 ~ /^-/ { print $7 }' | sort -u)
 [ "$zip_times" = "$(date --utc --date="@$release_time" '+%Y%m%d.%H%M%S')" ] ||
     fail "$zip holds times other than the release's: $zip_times"

@@ -6,14 +6,16 @@
 #include <psapi.h>
 
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace zorvan::cli::test {
 namespace {
 
+// The refusal names the call and its error code.
 void Check(bool succeeded, const char* what) {
     if (!succeeded) {
-        throw std::runtime_error(what);
+        throw std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
     }
 }
 

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <thread>
-#include <vector>
 
 // The installer, run silently as a user would run it with /S, in this wine
 // session's prefix: what it puts where, and what the uninstaller takes
@@ -117,14 +116,10 @@ TEST(WindowsInstaller, InstallsForTheUserAndUninstallsWhatItInstalled) {
     ASSERT_FALSE(fs::exists(folder));
 
     ASSERT_EQ(RunToItsEnd(L"\"" + fs::path(ZORVAN_INSTALLER_PATH).wstring() + L"\" /S"), 0u);
-    std::vector<std::wstring> files = {L"LICENSE.txt", L"README.txt", L"uninstall.exe", L"zorvan-cli.exe"};
-    if (ZORVAN_HAS_CALCULATOR) {
-        files.push_back(L"zorvan.exe");
-    }
-    for (const std::wstring& file : files) {
+    for (const wchar_t* file : {L"LICENSE.txt", L"README.txt", L"uninstall.exe", L"zorvan-cli.exe", L"zorvan.exe"}) {
         EXPECT_TRUE(fs::is_regular_file(folder / file)) << fs::path(file).string();
     }
-    EXPECT_TRUE(fs::equivalent(LinkTarget(link), folder / (ZORVAN_HAS_CALCULATOR ? L"zorvan.exe" : L"zorvan-cli.exe")));
+    EXPECT_TRUE(fs::equivalent(LinkTarget(link), folder / L"zorvan.exe"));
     EXPECT_EQ(RegistryText(L"DisplayVersion"), L"" ZORVAN_VERSION);
     const std::wstring quietUninstall = RegistryText(L"QuietUninstallString");
     EXPECT_EQ(quietUninstall, L"\"" + (folder / L"uninstall.exe").wstring() + L"\" /S");
