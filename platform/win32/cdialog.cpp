@@ -1,6 +1,7 @@
 #include "platform/cdialog.h"
 
 #include "platform/win32/dialog_run.h"
+#include "platform/win32/field_names.h"
 #include "platform/win32/window_icon.h"
 #include "platform/win32/window_text.h"
 
@@ -25,10 +26,14 @@ BOOL DialogRun::InitDialog(HWND window) {
             SendMessageW(dialog.m_items[index], EM_SETLIMITTEXT, 0, 0);
         }
     }
+    NameFieldsByTheirLabels(window, dialog.m_resource.items);
     return dialog.OnInitDialog();
 }
 
 bool DialogRun::RouteMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    if (message == WM_DESTROY) {  // the controls are still there
+        ForgetFieldNames(dialog.GetSafeHwnd(), dialog.m_resource.items);
+    }
     const MSG outer = current;
     current = {dialog.GetSafeHwnd(), message, wParam, lParam, 0, {}};
     bool routed = false;
