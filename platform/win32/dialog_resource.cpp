@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/win32/password_field.h"
 #include "profile/windows/wide_text.h"
 
 namespace zorvan {
@@ -32,6 +33,12 @@ public:
     void Unit(int value) { Word(static_cast<unsigned>(static_cast<short>(value)) & 0xFFFF); }
     // NUL-terminated UTF-16; the templates' texts are the program's own
     // UTF-8.
+    void Text(const wchar_t* text) {
+        for (; *text != L'\0'; ++text) {
+            Word(static_cast<unsigned>(*text));
+        }
+        Word(0);
+    }
     void Text(const char* text) {
         for (const wchar_t unit : WideFromUtf8(text).value_or(std::wstring())) {
             Word(static_cast<unsigned>(unit));
@@ -76,8 +83,14 @@ std::vector<WORD> DialogResource(const DialogTemplate& dialog) {
         writer.Unit(item.cx);
         writer.Unit(item.cy);
         writer.Word(item.id);
-        writer.Word(0xFFFF);  // a class atom follows
-        writer.Word(ClassAtom(item.controlClass));
+        // A password edit is the password field, a class of the program's
+        // own, named; the others are the system's, by their atoms.
+        if (item.controlClass == ControlClass::Edit && (item.style & ES_PASSWORD)) {
+            writer.Text(PasswordFieldClass);
+        } else {
+            writer.Word(0xFFFF);  // a class atom follows
+            writer.Word(ClassAtom(item.controlClass));
+        }
         writer.Text(item.text);
         writer.Word(0);  // no creation data
     }

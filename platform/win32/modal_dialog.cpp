@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/dialog_resource.h"
+#include "platform/win32/password_field.h"
 
 namespace zorvan {
 
@@ -39,6 +40,7 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM /*wParam*/, L
 }  // namespace
 
 INT_PTR RunModalDialog(const DialogTemplate& dialog, HWND owner, DialogHost& host) {
+    RegisterPasswordField();  // the class of the templates' password edits
     const std::vector<WORD> resource = DialogResource(dialog);
     return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(resource.data()),
                                    owner, DialogProcedure, reinterpret_cast<LPARAM>(&host));
