@@ -72,8 +72,8 @@ TEST_F(ProfilePlaces, BareNamesLieInTheRoamingApplicationDataAndPathsAreKept) {
 // write takes them all along into the roaming folder. The old files stay
 // as they were. Where Windows never virtualised a write, as where no older
 // copy ran, there is not even the VirtualStore folder, and the first write
-// makes the file all the same. (Here, not in a test of its own: the tests
-// run side by side, and this one's cases need the folder.)
+// makes the file all the same. (The cases of this suite share the folder,
+// which this one removes: ctest runs them one at a time.)
 TEST_F(ProfilePlaces, SettingsOfAnOlderCopyAreReadAndCarriedOver) {
     std::filesystem::remove(m_virtualStore.parent_path());  // empty: each test removes its own file
     ASSERT_FALSE(std::filesystem::exists(m_virtualStore.parent_path()));
