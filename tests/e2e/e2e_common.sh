@@ -36,14 +36,14 @@ fail() {
 }
 
 # Runs the command every tenth of a second until it succeeds; fails the step
-# with the given description after the step timeout.
+# with the given description once the step timeout has passed, however long
+# each try of the command took.
 wait_until() {
     local what=$1
     shift
-    local tries=$((step_timeout * 10))
+    local deadline=$((SECONDS + step_timeout))
     until "$@"; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "timed out after ${step_timeout}s waiting until $what"
+        [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${step_timeout}s waiting until $what"
         sleep 0.1
     done
 }

@@ -53,12 +53,27 @@ start_zorvan() {
     window=$active
 }
 
+# Asks the window manager to activate the window, and gives it a second.
+activated() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    local tries=10
+    until active_window_is "$1"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
 # The challenge field, focused and selected by every activation: a window
-# minimised and restored is activated again.
+# minimised and restored is activated again. The window manager restores a
+# window and hands it the focus at once, and wine 10 turns that focus down,
+# for every program (Notepad too): it offers the focus before wine has taken
+# in that the window is no longer minimised, and wine gives none to a
+# minimised window. The window comes back inactive, and a person clicks it;
+# the test asks for its activation again.
 read_challenge_field() {
     xdotool windowminimize --sync "$window" 2>/dev/null
-    xdotool windowactivate --sync "$window" 2>/dev/null
-    wait_until "the calculator window is active again" active_window_is "$window"
+    wait_until "the calculator window is active again" activated "$window"
     read_selected_text
 }
 
