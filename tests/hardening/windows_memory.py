@@ -24,7 +24,10 @@ which lingers in released memory until something takes that memory again.
 No code of Zorvan's holds a pasted pass phrase in UTF-16, so such a copy is
 shown, not failed on, and the test then has the calculator read the
 clipboard once more, as its auto paste does when the options window closes:
-the dump after that must hold no copy at all.
+the dump after that must hold no copy at all. Wine 10 keeps that copy for
+short texts in memory of its own that the calculator's later reads do not
+take again; a UTF-16 copy found later at a place where such a copy lay is
+shown too, and only there.
 
 With --compare it first runs the same steps on zorvan_password_host.exe,
 which holds a stock ES_PASSWORD edit (what that leaves is printed, not
@@ -141,6 +144,11 @@ class Minidump:
                 found.append(start)
                 start += 1
         return found
+
+    def address(self, start):
+        """The address in the dumped process of the place `start` in the dump."""
+        return next((address + start - offset for offset, address, size in self.ranges
+                     if offset <= start < offset + size), None)
 
     def where(self, start, length):
         for offset, address, size in self.ranges:
@@ -316,6 +324,18 @@ def show(dump, copies, why=""):
         print(f"         {form} copy of {what} pass phrase{why} {dump.where(place, length)}")
 
 
+def without_user32_copies(dump, found, cached, user32_places):
+    """Shows the copies that are user32's: `cached`, and the UTF-16 copies at
+    a place where user32's copy of the clipboard's text lay before, which
+    wine 10 does not give back for the calculator's later reads to take.
+    Returns the others."""
+    lingering = [copy for copy in found
+                 if copy not in cached and copy[1] == "UTF-16" and dump.address(copy[2]) in user32_places]
+    show(dump, cached, ", the clipboard's text as user32 got it,")
+    show(dump, lingering, ", still where user32 kept the clipboard's text,")
+    return [copy for copy in found if copy not in cached and copy not in lingering]
+
+
 def run(build_dir, work, target, kept):
     """Gives the target ("host", "stock" or "calculator") the pass phrases;
     returns how many copies the dumps hold and how many dumps taken while
@@ -334,6 +354,7 @@ def run(build_dir, work, target, kept):
             host = Calculator(build_dir, desktop, wine) if target == "calculator" else Host(build_dir, desktop,
                                                                                               wine, stock)
             given = []
+            user32_places = set()  # the addresses of user32's copies of the clipboard's text
             for how, give in (("typed", host.type), ("pasted", host.paste)):
                 for pass_phrase in PASS_PHRASES:
                     host.focus_password_field()
@@ -355,13 +376,14 @@ def run(build_dir, work, target, kept):
                         # In UTF-16, what user32 read from the clipboard; the
                         # next read of it lets that go.
                         cached = [copy for copy in found if copy[0] == "the newest" and copy[1] == "UTF-16"]
-                        show(dump, cached, ", the clipboard's text as user32 got it,")
-                        found = [copy for copy in found if copy not in cached]
+                        user32_places.update(dump.address(place) for _, _, place, _ in cached)
+                        found = without_user32_copies(dump, found, cached, user32_places)
                         if not found:
                             host.read_clipboard()
                             print(f"{'':9}after the next read of the clipboard, as on an activation:")
                             dump = host.dump(f"{len(given):02}-{how}-read")
-                            found = copies_of(dump, pass_phrase, given)
+                            found = without_user32_copies(dump, copies_of(dump, pass_phrase, given), [],
+                                                          user32_places)
                     if not stock:
                         show(dump, found)
                     if found and not stock and not os.path.exists(kept):
